@@ -1,0 +1,73 @@
+#include "dialogue/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/scripted_console.h"
+
+namespace {
+
+const std::string kMenu =
+    "[CLS]\t\t METODO DI NEWTON PER L'INTEGRAZIONE NUMERICA\n\n"
+    "\t1)Inserimento della funzione.\n"
+    "\t2)Risoluzione Tramite metodo di Newton -Rettagoli.\n"
+    "\t3)Termina Programma.\n"
+    "\nQuale opzione vuoi eseguire:";
+const std::string kGoodbye = "\n\nArrivederci e Grazie[KEY]";
+const std::string kInvalid = "Valore non valido";
+const std::string kUnsupported = "Valore non supportato[KEY]";
+const std::string kNoFunction = "\n\n\tDevi prima inserire la funzione!![KEY]";
+
+// Runs the main menu on typed input that ends the program with option 3.
+std::string session(const std::string& typed) {
+  ScriptedConsole console(typed);
+  DialogueState state;
+  mainMenuLoop(console, state);
+  return console.output();
+}
+
+}  // namespace
+
+TEST(MainMenu, ShowsTheMenuAndSaysGoodbyeOnOptionThree) {
+  EXPECT_EQ(session("3\n"), kMenu + kGoodbye);
+  EXPECT_EQ(session("+3"), kMenu + kGoodbye);
+  EXPECT_EQ(session("3.0"), kMenu + kGoodbye);
+}
+
+TEST(MainMenu, RefusesWordsThatAreNotNumbersWithoutWaiting) {
+  for (const char* word : {"abc", "1a", "3.", "\x01", "1e5", "+", "2,5"}) {
+    EXPECT_EQ(session(std::string(word) + " 3"), kMenu + kInvalid + kMenu + kGoodbye) << word;
+  }
+}
+
+TEST(MainMenu, RefusesNumbersOutsideTheOptionsAfterAKeyPress) {
+  for (const char* word : {"4", "0", "-2", "-1", "65537", "99999999999", "-0"}) {
+    EXPECT_EQ(session(std::string(word) + " 3"), kMenu + kUnsupported + kMenu + kGoodbye)
+        << word;
+  }
+}
+
+TEST(MainMenu, OptionTwoNeedsAFunctionFirst) {
+  EXPECT_EQ(session("2 3"), kMenu + kNoFunction + kMenu + kGoodbye);
+  EXPECT_EQ(session("2.9 3"), kMenu + kNoFunction + kMenu + kGoodbye);
+}
+
+TEST(MainMenu, TwoWordsOnOneLineServeTwoQuestions) {
+  // 7 is refused after a key press, then 1 is taken at once and starts the
+  // function entry.
+  ScriptedConsole console("7 1\n");
+  DialogueState state;
+  EXPECT_THROW(mainMenuLoop(console, state), ScriptEnded);
+  EXPECT_EQ(console.output().substr(0, (kMenu + kUnsupported + kMenu).size()),
+            kMenu + kUnsupported + kMenu);
+  EXPECT_EQ(state.scelta, 1);
+}
+
+TEST(MainMenu, ProgramStartsWithABlankText) {
+  DialogueState state;
+  EXPECT_EQ(std::string(state.funzione, kTextSize), std::string(kTextSize, ' '));
+  EXPECT_EQ(state.lung, 0);
+  EXPECT_EQ(state.ins, 0);
+  EXPECT_EQ(state.a, 0.0f);
+}

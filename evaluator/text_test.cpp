@@ -1,0 +1,29 @@
+#include "evaluator/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(AzzVet, BlanksExactlyFiftyPositions) {
+  char buffer[kTextSize + 2];
+  std::string("sen(x)+2+3").copy(buffer, 10);
+  buffer[kTextSize] = 'G';
+  buffer[kTextSize + 1] = 'G';
+  azzVet(buffer);
+  EXPECT_EQ(std::string(buffer, kTextSize), std::string(kTextSize, ' '));
+  EXPECT_EQ(buffer[kTextSize], 'G');
+}
+
+TEST(CopyVet, CopiesOnlyTheFirstLungPositions) {
+  char source[kTextSize];
+  char copy[kTextSize];
+  std::string("abcdefgh").copy(source, 8);
+  std::string(kTextSize, '.').copy(copy, kTextSize);
+
+  copyVet(source, copy, 0);
+  EXPECT_EQ(std::string(copy, kTextSize), std::string(kTextSize, '.'));
+
+  copyVet(source, copy, 5);
+  EXPECT_EQ(std::string(copy, 7), "abcde..");
+  EXPECT_EQ(std::string(copy + 5, kTextSize - 5), std::string(kTextSize - 5, '.'));
+}
