@@ -1,0 +1,12 @@
+#pragma once
+
+// The abscissae of an integration run: x0 = a and x(k+1) = x(k) + passo
+// rounded to float, for as long as x(k) is not above b.
+
+// True when the walk ends, that is every abscissa not above b is followed
+// by a larger one. A step that adding rounds away (0, or less than half the
+// float spacing somewhere in [a, b]) would repeat one abscissa for ever.
+bool abscissaeReachPastB(float a, float b, float passo);
+
+// The number of abscissae of the walk; only meaningful when it ends.
+long long countAbscissae(float a, float b, float passo);
