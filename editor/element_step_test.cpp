@@ -1,0 +1,86 @@
+#include "editor/element_step.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "console/scripted_console.h"
+#include "editor/to_give.h"
+#include "evaluator/text.h"
+
+namespace {
+
+constexpr int kGuard = 16;
+constexpr char kGuardByte = '#';
+
+bool isOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
+
+int countOf(const char* funz, int lung, char c) {
+  int n = 0;
+  for (int k = 0; k < lung; ++k) n += funz[k] == c;
+  return n;
+}
+
+// What the evaluator relies on in every text the editor holds: no operator
+// after an operator or '(', no ')' after an operator or '(', and nothing but
+// a sign, a digit, 'x', '(' or a name at the start.
+::testing::AssertionResult wellFormed(const char* funz, int lung) {
+  const std::string t(funz, lung);
+  if (lung > 0 && (t[0] == '*' || t[0] == '/' || t[0] == '^' || t[0] == ')')) {
+    return ::testing::AssertionFailure() << "bad start: " << t;
+  }
+  for (int k = 1; k < lung; ++k) {
+    char before = t[k - 1];
+    char c = t[k];
+    if ((isOperator(c) || c == ')') && (isOperator(before) || before == '(')) {
+      return ::testing::AssertionFailure() << "bad pair at " << k << ": " << t;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Random element sequences, some without Termina so that texts run into the
+// end of the buffer. After every element the counts match the text, no more
+// ')' than '(' stand in it, the text fits, and nothing behind the 50
+// characters has been touched.
+TEST(EnterElement, KeepsTheInvariantsOverRandomSequences) {
+  std::mt19937 generator(20240601);
+  int finishedEntries = 0;
+  int fullTexts = 0;
+  for (int sequence = 0; sequence < 3000; ++sequence) {
+    const bool withTermina = sequence % 2 == 0;
+    char funz[kTextSize + kGuard];
+    std::memset(funz, kGuardByte, sizeof funz);
+    azzVet(funz);
+    int lung = 0;
+    int open = 0;
+    int close = 0;
+    ScriptedConsole console("");
+    for (int step = 0; step < 150; ++step) {
+      int code = 1 + static_cast<int>(generator() % (withTermina ? 24 : 23));
+      int result = enterElement(console, funz, lung, code, open, close);
+      ASSERT_GE(lung, 0);
+      ASSERT_LE(lung, kTextSize);
+      ASSERT_EQ(open, countOf(funz, lung, '('));
+      ASSERT_EQ(close, countOf(funz, lung, ')'));
+      ASSERT_GE(open, close);
+      ASSERT_TRUE(wellFormed(funz, lung));
+      for (int k = kTextSize; k < kTextSize + kGuard; ++k) ASSERT_EQ(funz[k], kGuardByte);
+      if (result == kFinished) {
+        ASSERT_GT(lung, 0);
+        ASSERT_EQ(open, close);
+        ASSERT_EQ(std::strchr("+-*/", funz[lung - 1]), nullptr);
+        ++finishedEntries;
+        break;
+      }
+    }
+    fullTexts += lung >= kTextSize - 1;
+  }
+  // The sequences reach both ends: finished entries and texts at the limit.
+  EXPECT_GT(finishedEntries, 100);
+  EXPECT_GT(fullTexts, 100);
+}
+
+}  // namespace
