@@ -1,0 +1,158 @@
+#include "evaluator/reduction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "evaluator/number_text.h"
+
+namespace {
+
+// The working copy of an evaluation: a text in a kWorkSize buffer whose rest
+// holds a mark, so a pass that writes beyond the new length shows.
+struct WorkingCopy {
+  char funz[kWorkSize];
+  int lung;
+  explicit WorkingCopy(const std::string& text) : lung(static_cast<int>(text.size())) {
+    std::memset(funz, '@', sizeof funz);
+    text.copy(funz, text.size());
+  }
+  std::string text() const { return std::string(funz, lung); }
+};
+
+struct Pass {
+  std::string after;  // '#' is the filler of a value field
+  int result;
+  int ok;
+};
+
+struct PassCase {
+  const char* text;
+  float x;
+  std::vector<Pass> passes;
+};
+
+TEST(Newton, RewritesTheTextPassByPass) {
+  const PassCase cases[] = {
+      {"sen(x)+2", 0.5f, {{"0.4794255+2", 1, 1}, {"2.4794254", 0, 1}}},
+      {"((x+1)*2)", 0.5f, {{"(1.5######*2)", 1, 0}, {"3########", 1, 1}, {"3########", 0, 1}}},
+      // x + 1 at the float 0.300000012 is a tie that goes to the even 1.29999995.
+      {"((x+1)*2)", 0.3f, {{"(1.2999999*2)", 1, 0}, {"2.5999999", 1, 1}, {"2.5999999", 0, 1}}},
+      {"x*2+1", 0.3f, {{"1.6000000", 1, 1}, {"1.6000000", 0, 1}}},
+      // Read back as the float 0.479425490, the field is written one digit lower.
+      {"sen(x)", 0.5f, {{"0.4794255", 1, 1}, {"0.4794254", 0, 1}}},
+      {"(x+1)*((x+2)*3)",
+       0.5f,
+       {{"(x+1)*(2.5######*3)", 1, 0},
+        {"1.5######*(2.5######*3)", 1, 0},
+        {"1.5######*7.5######", 1, 1},
+        {"11.25####", 0, 1}}},
+      {"-(x)", 0.5f, {{"-0.5######", 1, 1}, {"-0.5#####", 0, 1}}},
+      {"ln(x)", 0.5f, {{"-0.693147", 1, 1}, {"-0.693147", 0, 1}}},
+      {"2*ln(x)", 0.5f, {{"2*-0.693147", 1, 1}, {"-1.386294", 0, 1}}},
+      {"cos(ln(x))", 0.5f, {{"cos(-0.693147)", 1, 0}, {"0.7692390", 1, 1}, {"0.7692390", 0, 1}}},
+      {"(x)(x)", 0.3f, {{"0.3000000(x)", 1, 0}, {"0.30000000.3000000", 1, 1}, {"0.3000000", 0, 1}}},
+      {"(x)(x)", 0.5f, {{"0.5######(x)", 1, 0}, {"0.5######0.5######", 1, 1}, {"0.5######", 0, 1}}},
+      {"x(x)", 0.25f, {{"x0.25#####", 1, 1}, {"0.25#####", 0, 1}}},
+      {"((x-1)*2)", 0.5f, {{"(-0.5#####*2)", 1, 0}, {"-1#######", 1, 1}, {"-1#######", 0, 1}}},
+      {"2+3*4", 0.0f, {{"20#######", 1, 1}, {"20#######", 0, 1}}},
+      {"(2*3)+2", 0.0f, {{"6########+2", 1, 1}, {"8########", 0, 1}}},
+      {"x^", 0.5f, {{"1########", 1, 1}, {"1########", 0, 1}}},
+      {"-x", 0.5f, {{"0########", 1, 1}, {"0########", 0, 1}}},
+      // Tiny values travel in exponent fields, whose exponent the next pass reads.
+      {"(x)*2", 1e-6f, {{"1.000e-06*2", 1, 1}, {"2.000e-06", 0, 1}}},
+      {"(x)+1", -123456789.0f, {{"-1.23e+08+1", 1, 1}, {"-1.23e+08", 0, 1}}},
+  };
+  for (const PassCase& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.x));
+    WorkingCopy copy(c.text);
+    int err = 0;
+    int ok = 0;
+    for (const Pass& p : c.passes) {
+      SCOPED_TRACE(p.after);
+      const int result = newton(err, copy.funz, copy.lung, c.x, ok);
+      EXPECT_EQ(copy.text(), p.after);
+      EXPECT_EQ(result, p.result);
+      EXPECT_EQ(ok, p.ok);
+      EXPECT_EQ(err, 0);
+    }
+  }
+}
+
+struct FailureCase {
+  const char* text;
+  float x;
+  int result;  // the depth of the unchanged text, at least 1
+};
+
+// Each of these fails the pass: err is raised, and the text and its length
+// stay as they were.
+TEST(Newton, RefusedOrNonFiniteValuesRaiseErrAndLeaveTheText) {
+  const FailureCase cases[] = {
+      {"rad(x)", 0.0f, 1},
+      {"rad(x-1)", 0.5f, 1},
+      {"2*(rad(x-1))", 0.5f, 2},
+      {"1/0", 0.0f, 1},                                          // division by zero
+      {"0/0", 0.0f, 1},                                          // no value at all
+      {"ln(x)", 0.0f, 1},                                        // log 0
+      {"ln(x-1)", 0.5f, 1},                                      // log of a negative value
+      {"-2^0.5", 0.0f, 1},                                       // a power without real value
+      {"9999999999*9999999999*9999999999*9999999999", 0.0f, 1},  // beyond the float range
+      {"10000000000000000000000000000000000000000", 0.0f, 1},    // a number beyond it
+      {"3.403e+38", 0.0f, 1},  // the field of the largest floats reads back beyond it
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    WorkingCopy copy(c.text);
+    const WorkingCopy before = copy;
+    int err = 0;
+    int ok = 0;
+    EXPECT_EQ(newton(err, copy.funz, copy.lung, c.x, ok), c.result);
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(std::memcmp(copy.funz, before.funz, kWorkSize), 0);
+    EXPECT_EQ(copy.lung, before.lung);
+  }
+}
+
+TEST(Newton, AFiniteResultOfAnOperandBeyondTheFloatRangeIsNoFault) {
+  WorkingCopy copy("0*10000000000000000000000000000000000000000");
+  int err = 0;
+  int ok = 0;
+  EXPECT_EQ(newton(err, copy.funz, copy.lung, 0.0f, ok), 1);
+  EXPECT_EQ(err, 0);
+  EXPECT_EQ(copy.text(), "0########");
+}
+
+TEST(Newton, NeverClearsErr) {
+  WorkingCopy copy("x+1");
+  int err = 1;
+  int ok = 0;
+  newton(err, copy.funz, copy.lung, 0.5f, ok);
+  EXPECT_EQ(err, 1);
+  EXPECT_EQ(copy.text(), "x+1");
+}
+
+TEST(F5funz, ReplacesTheStretchAndMovesTheRestBehindTheField) {
+  struct SpliceCase {
+    const char* text;
+    float accum;
+    int op;
+    int cl;
+    const char* after;
+  };
+  const SpliceCase cases[] = {
+      {"sen(x)+2", 0.479425549f, 0, 5, "0.4794255+2"},        // 6 characters grow to 9
+      {"2+(12345*678)*3", 8369910.0f, 2, 12, "2+8369910##*3"},  // 11 shrink to 9
+      {"1+(x)", 0.5f, 2, 4, "1+0.5######"},                      // nothing behind the stretch
+  };
+  for (const SpliceCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    WorkingCopy copy(c.text);
+    f5funz(copy.funz, c.accum, c.op, c.cl, copy.lung);
+    EXPECT_EQ(copy.text(), c.after);
+  }
+}
+
+}  // namespace
