@@ -9,8 +9,11 @@ bool abscissaeReachPastB(float a, float b, float passo) {
   return true;
 }
 
-long long countAbscissae(float a, float b, float passo) {
-  long long count = 0;
-  for (float ind = a; !(ind > b); ind = ind + passo) ++count;
+int fillAbscissae(float& ind, float b, float passo, float* out, int capacity) {
+  int count = 0;
+  while (count < capacity && !(ind > b)) {
+    out[count++] = ind;
+    ind = ind + passo;
+  }
   return count;
 }

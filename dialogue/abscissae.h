@@ -8,5 +8,7 @@
 // float spacing somewhere in [a, b]) would repeat one abscissa for ever.
 bool abscissaeReachPastB(float a, float b, float passo);
 
-// The number of abscissae of the walk; only meaningful when it ends.
-long long countAbscissae(float a, float b, float passo);
+// Writes the next abscissae of the walk, from ind on, into out (at most
+// capacity of them) and leaves ind on the one after the last written.
+// Returns how many were written: 0 once ind is above b.
+int fillAbscissae(float& ind, float b, float passo, float* out, int capacity);

@@ -95,16 +95,19 @@ void printHeading(Console& console, DialogueState& s) {
   console.writeFloat(s.h);
 }
 
-// The evaluation loop: f at every abscissa from a while it is not above b.
+// The evaluation loop: f at every abscissa from a while it is not above b,
+// summed in their order. The abscissae are taken in blocks.
 void evaluateAbscissae(Console& console, DialogueState& s, float passo) {
+  constexpr int kBlock = 4096;
+  float abscissae[kBlock];
   s.som = 0;
   float ind = s.a;
-  for (;;) {
-    if (ind > s.b) break;
-    s.y = fx(console, s.funzione, s.lung, ind);
-    if (ind == s.a) s.prim = s.y;
-    ind = ind + passo;
-    s.som = s.som + s.y;
+  while (int count = fillAbscissae(ind, s.b, passo, abscissae, kBlock)) {
+    for (int k = 0; k < count; ++k) {
+      s.y = fx(console, s.funzione, s.lung, abscissae[k]);
+      if (abscissae[k] == s.a) s.prim = s.y;
+      s.som = s.som + s.y;
+    }
   }
   s.ulti = s.y;
 }

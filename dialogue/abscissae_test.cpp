@@ -1,0 +1,59 @@
+#include "dialogue/abscissae.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+std::vector<float> walk(float a, float b, float passo, int block = 3) {
+  std::vector<float> all;
+  float ind = a;
+  float out[8];
+  while (int n = fillAbscissae(ind, b, passo, out, block)) all.insert(all.end(), out, out + n);
+  return all;
+}
+
+float step(float a, float b, long double parts) {
+  return static_cast<float>((static_cast<long double>(b) - a) / parts);
+}
+
+}  // namespace
+
+TEST(Abscissae, FourPartsAreExact) {
+  EXPECT_EQ(walk(0, 1, step(0, 1, 4)), (std::vector<float>{0, 0.25f, 0.5f, 0.75f, 1}));
+}
+
+TEST(Abscissae, TenPartsStopOneStepShortOfB) {
+  std::vector<float> xs = walk(0, 1, step(0, 1, 10));
+  ASSERT_EQ(xs.size(), 10u);
+  EXPECT_EQ(xs[3], 0.30000001192092896f);
+  EXPECT_EQ(xs[7], 0.70000004768371582f);
+  EXPECT_EQ(xs[9], 0.90000009536743164f);
+}
+
+TEST(Abscissae, TwelvePartsEndOneSpacingBelowB) {
+  std::vector<float> xs = walk(0, 1, step(0, 1, 12));
+  ASSERT_EQ(xs.size(), 13u);
+  EXPECT_EQ(xs.back(), 0.99999988079071045f);
+}
+
+TEST(Abscissae, ThreePartsReachB) {
+  EXPECT_EQ(walk(0, 1, step(0, 1, 3)), (std::vector<float>{0, 0.33333334f, 0.66666669f, 1}));
+}
+
+TEST(Abscissae, FractionalNumbersOfParts) {
+  EXPECT_EQ(walk(0, 1, step(0, 1, 2.5L)), (std::vector<float>{0, 0.4f, 0.8f}));
+  EXPECT_EQ(walk(0, 1, step(0, 1, 0.5L)), (std::vector<float>{0}));
+}
+
+TEST(Abscissae, StepsThatCannotAdvanceAreFound) {
+  EXPECT_TRUE(abscissaeReachPastB(0, 1, 0.25f));
+  EXPECT_FALSE(abscissaeReachPastB(1, 1, 0));
+  // Half the float spacing at 1 and less: adding it rounds back.
+  EXPECT_FALSE(abscissaeReachPastB(0, 2, std::numeric_limits<float>::epsilon() / 2));
+  EXPECT_TRUE(abscissaeReachPastB(0, 2, std::numeric_limits<float>::epsilon() * 2));
+  EXPECT_FALSE(abscissaeReachPastB(0, 1, std::numeric_limits<float>::quiet_NaN()));
+  EXPECT_TRUE(abscissaeReachPastB(0, 1, std::numeric_limits<float>::infinity()));
+}
