@@ -32,9 +32,11 @@ bool isPlainFieldText(const char* text, int length) {
 
 double Cifra(const char* studio, int inizio, int& aus) {
   // One position more than the work buffer, so the copied text always has a
-  // blank behind it that ends the reading.
-  char servizio[kWorkSize + 1];
+  // blank behind it that ends the reading, and a NUL at the very end: a text
+  // opened by a blank is all blanks, which the reading skips as leading space.
+  char servizio[kWorkSize + 2];
   azzVet(servizio, kWorkSize + 1);
+  servizio[kWorkSize + 1] = '\0';
 
   int p = inizio;
   int s = 0;

@@ -27,3 +27,11 @@ TEST(CopyVet, CopiesOnlyTheFirstLungPositions) {
   EXPECT_EQ(std::string(copy, 7), "abcde..");
   EXPECT_EQ(std::string(copy + 5, kTextSize - 5), std::string(kTextSize - 5, '.'));
 }
+
+TEST(AzzVet, BlanksTheGivenSizeOfALargerBuffer) {
+  char buffer[3 * kTextSize + 1];
+  std::string(sizeof buffer, 'x').copy(buffer, sizeof buffer);
+  azzVet(buffer, 3 * kTextSize);
+  EXPECT_EQ(std::string(buffer, 3 * kTextSize), std::string(3 * kTextSize, ' '));
+  EXPECT_EQ(buffer[3 * kTextSize], 'x');
+}
