@@ -2,25 +2,12 @@
 
 #include <cmath>
 
+#include "evaluator/arithmetic.h"
 #include "evaluator/group_scan.h"
 #include "evaluator/number_text.h"
 #include "evaluator/text.h"
 
 namespace {
-
-// Each operation is carried out in long double and rounded to float where it
-// is stored into the running value; n is the operand read after the operator.
-float operate(char op, float accum, double n) {
-  const long double a = accum;
-  const long double b = n;
-  switch (op) {
-    case '+': return static_cast<float>(b + a);
-    case '-': return static_cast<float>(a - b);
-    case '*': return static_cast<float>(b * a);
-    case '/': return static_cast<float>(a / b);
-    default: return static_cast<float>(std::pow(static_cast<double>(accum), n));  // '^'
-  }
-}
 
 bool isOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 
@@ -48,24 +35,6 @@ bool evaluateStudio(const char* studio, int lSt, float x, float& accum) {
     i = j;
   }
   return true;
-}
-
-// Applies the function of code arg to accum. Gives false when the square
-// root is refused or the function gives no finite float.
-bool applyFunction(int arg, float& accum) {
-  const double v = accum;
-  switch (arg) {
-    case kLn: accum = static_cast<float>(std::log(v)); break;
-    case kTan: accum = static_cast<float>(std::tan(v)); break;
-    case kSen: accum = static_cast<float>(std::sin(v)); break;
-    case kCos: accum = static_cast<float>(std::cos(v)); break;
-    case kRad:
-      if (!(accum > 0)) return false;
-      accum = static_cast<float>(std::pow(v, static_cast<double>(0.5f)));
-      break;
-    default: break;
-  }
-  return std::isfinite(accum);
 }
 
 int nameLength(int arg) { return arg == kLn ? 2 : 3; }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "evaluator/text.h"
+
+// A finished expression text compiled once for the many points of an
+// integration run. Evaluating it gives exactly what point evaluation gives,
+// bit for bit, without rewriting text: the groups are evaluated innermost
+// first, each strictly from left to right with the same arithmetic, and each
+// group's value goes through its value field (fieldReading) where the text
+// would write the field and read it back.
+//
+// The reduction writes each field into the text where the group stood, and
+// in two places a field touches what stands before it, so that the text
+// around it decides how it is read: a group right after 'x' ("x(x)": the
+// field replaces the running value 'x' gave) and a group right after a ')'
+// ("(x)(x)": two fields in a row, read as one number text when the first
+// fills its nine characters). Texts with "x(" or ")(", and any text that is
+// not of the shape the editor builds, are handed to the textual path.
+
+constexpr int kMaxGroups = kTextSize / 2 + 1;  // every group needs its '(' and ')'
+constexpr int kMaxTerms = kTextSize + 1;
+
+struct CompiledTerm {
+  char op;      // 0: the term replaces the running value; else + - * / ^
+  char kind;    // one of the kTerm codes below
+  int group;    // kTermGroup: the group whose value field stands here
+  double number;  // kTermNumber: the reading of the number text (0 for an
+                  // operand 'x' or the blank behind a final '^')
+};
+
+constexpr char kTermX = 'x';
+constexpr char kTermNumber = 'n';
+constexpr char kTermGroup = 'g';
+
+struct CompiledGroup {
+  int firstTerm;
+  int termCount;
+  int function;  // the name's code, kNoName for a plain group
+};
+
+struct CompiledFunction {
+  bool textual = true;  // evaluated by the textual path
+  char funzione[kTextSize];
+  int lung = 0;
+  // Groups in evaluation order, every group after those inside it; the last
+  // one is the whole text (the closing pass).
+  CompiledGroup groups[kMaxGroups + 1];
+  int groupCount = 0;
+  CompiledTerm terms[kMaxTerms];
+  int termCount = 0;
+  // A text without groups is reduced to a field by its first pass and read
+  // back and written again by the closing pass.
+  bool rereadTop = false;
+};
+
+// Compiles the expression text funzione[0..lung-1] (lung 1 to 50).
+void compileFunction(const char* funzione, int lung, CompiledFunction& f);
+
+// f(x) without printing anything: 0 with value set, or 1 when the
+// evaluation fails (value then 0), exactly when point evaluation fails.
+int evaluateCompiled(const CompiledFunction& f, float x, float& value);

@@ -1,0 +1,78 @@
+#include "evaluator/field_value.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+bool sameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+void expectSameReading(float v) {
+  long double fast = fieldReading(v);
+  long double text = fieldReadingThroughText(v);
+  EXPECT_TRUE(sameBits(fast, text)) << std::hexfloat << v << ": " << fast << " vs " << text;
+}
+
+}  // namespace
+
+TEST(FieldReading, ReadsWhatTheFieldTextSays) {
+  struct Case {
+    float v;
+    long double reading;  // the decimal reading of the field text
+  };
+  const Case cases[] = {
+      {0.5f, 0.5L},
+      {2.0f, 2.0L},
+      {0.47942555f, 0.4794255L},      // "0.47942555" cut to "0.4794255"
+      {-0.7f, -0.699999L},            // "-0.699999988" cut to "-0.699999"
+      {2.47942543f, 2.4794254L},
+      {123456789.0f, 123456792.0L},   // the float nearest, all nine digits kept
+      {12345678.0f, 12345678.0L},
+      {0.000123456f, 0.0001234L},
+      {-12345678.0f, -12345678.0L},
+      {1.5f, 1.5L},
+      {100.0f, 100.0L},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fieldReading(c.v), c.reading) << c.v;
+    expectSameReading(c.v);
+  }
+  EXPECT_TRUE(std::signbit(fieldReading(-0.0f)));
+  EXPECT_EQ(fieldReading(0.0f), 0.0L);
+}
+
+TEST(FieldReading, AgreesWithTheTextAtTheEdgesOfThePlainRange) {
+  const float edges[] = {0.0001f, 0.00010001f, 9.9999e-5f, 999999936.0f, 1e9f, 1.0000001e9f,
+                         99999992.0f, 1e8f, -99999992.0f, -1e8f, -0.0001f, 1e-5f, 1.0f,
+                         0.99999994f, 9.999999f, 10.0f, std::numeric_limits<float>::max(),
+                         std::numeric_limits<float>::min(),
+                         std::numeric_limits<float>::denorm_min(), 3.4025e38f};
+  for (float v : edges) {
+    expectSameReading(v);
+    expectSameReading(-v);
+    expectSameReading(std::nextafter(v, 0.0f));
+    expectSameReading(std::nextafter(v, 2 * v));
+  }
+}
+
+TEST(FieldReading, AgreesWithTheTextOverRandomFloats) {
+  std::mt19937_64 random(20261222);
+  for (int i = 0; i < 300000; ++i) {
+    float v = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    if (!std::isfinite(v)) continue;
+    expectSameReading(v);
+    if (HasFailure()) return;
+  }
+  // Ordinary magnitudes, where integrations spend their time.
+  std::uniform_real_distribution<float> ordinary(-1000.0f, 1000.0f);
+  for (int i = 0; i < 300000; ++i) {
+    expectSameReading(ordinary(random));
+    if (HasFailure()) return;
+  }
+}
