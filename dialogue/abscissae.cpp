@@ -1,12 +1,13 @@
 #include "dialogue/abscissae.h"
 
-bool abscissaeReachPastB(float a, float b, float passo) {
-  for (float ind = a; !(ind > b);) {
+long long countAbscissae(float a, float b, float passo) {
+  long long count = 0;
+  for (float ind = a; !(ind > b); ++count) {
     float next = ind + passo;
-    if (!(next > ind)) return false;  // also false for a step that is NaN
+    if (!(next > ind)) return -1;  // also for a step that is NaN
     ind = next;
   }
-  return true;
+  return count;
 }
 
 int fillAbscissae(float& ind, float b, float passo, float* out, int capacity) {

@@ -3,10 +3,11 @@
 // The abscissae of an integration run: x0 = a and x(k+1) = x(k) + passo
 // rounded to float, for as long as x(k) is not above b.
 
-// True when the walk ends, that is every abscissa not above b is followed
-// by a larger one. A step that adding rounds away (0, or less than half the
-// float spacing somewhere in [a, b]) would repeat one abscissa for ever.
-bool abscissaeReachPastB(float a, float b, float passo);
+// The number of abscissae of the walk, or -1 when the walk never ends
+// because some abscissa not above b is not followed by a larger one: a step
+// that adding rounds away (0, or less than half the float spacing somewhere
+// in [a, b]) would repeat that abscissa for ever.
+long long countAbscissae(float a, float b, float passo);
 
 // Writes the next abscissae of the walk, from ind on, into out (at most
 // capacity of them) and leaves ind on the one after the last written.

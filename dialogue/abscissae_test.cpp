@@ -48,12 +48,13 @@ TEST(Abscissae, FractionalNumbersOfParts) {
   EXPECT_EQ(walk(0, 1, step(0, 1, 0.5L)), (std::vector<float>{0}));
 }
 
-TEST(Abscissae, StepsThatCannotAdvanceAreFound) {
-  EXPECT_TRUE(abscissaeReachPastB(0, 1, 0.25f));
-  EXPECT_FALSE(abscissaeReachPastB(1, 1, 0));
+TEST(Abscissae, CountsTheWalkAndFindsStepsThatCannotAdvance) {
+  EXPECT_EQ(countAbscissae(0, 1, 0.25f), 5);
+  EXPECT_EQ(countAbscissae(0, 1, step(0, 1, 12)), 13);
+  EXPECT_EQ(countAbscissae(1, 1, 0), -1);
   // Half the float spacing at 1 and less: adding it rounds back.
-  EXPECT_FALSE(abscissaeReachPastB(0, 2, std::numeric_limits<float>::epsilon() / 2));
-  EXPECT_TRUE(abscissaeReachPastB(0, 2, std::numeric_limits<float>::epsilon() * 2));
-  EXPECT_FALSE(abscissaeReachPastB(0, 1, std::numeric_limits<float>::quiet_NaN()));
-  EXPECT_TRUE(abscissaeReachPastB(0, 1, std::numeric_limits<float>::infinity()));
+  EXPECT_EQ(countAbscissae(0, 2, std::numeric_limits<float>::epsilon() / 2), -1);
+  EXPECT_GT(countAbscissae(0, 2, std::numeric_limits<float>::epsilon() * 2), 0);
+  EXPECT_EQ(countAbscissae(0, 1, std::numeric_limits<float>::quiet_NaN()), -1);
+  EXPECT_EQ(countAbscissae(0, 1, std::numeric_limits<float>::infinity()), 1);
 }

@@ -1,10 +1,14 @@
 #include "dialogue/integration_run.h"
 
+#include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "console/number_reading.h"
 #include "dialogue/abscissae.h"
 #include "dialogue/ctrl.h"
+#include "dialogue/parallel_points.h"
+#include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
 
 namespace {
@@ -95,20 +99,67 @@ void printHeading(Console& console, DialogueState& s) {
   console.writeFloat(s.h);
 }
 
+// Shows how far a long evaluation has come, where the console can.
+class Progress {
+ public:
+  Progress(Console& console, long long total) : console_(console), total_(total) {}
+  ~Progress() { end(); }
+
+  void update(long long done) {
+    if (!console_.showsProgress()) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - start_ < kQuietTime || now - lastShown_ < kInterval) return;
+    lastShown_ = now;
+    shown_ = true;
+    console_.showProgress(static_cast<int>(done * 100 / total_));
+  }
+
+  void end() {
+    if (shown_) console_.endProgress();
+    shown_ = false;
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kQuietTime{500};
+  static constexpr std::chrono::milliseconds kInterval{100};
+  Console& console_;
+  long long total_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastShown_{};
+  bool shown_ = false;
+};
+
 // The evaluation loop: f at every abscissa from a while it is not above b,
-// summed in their order. The abscissae are taken in blocks.
-void evaluateAbscissae(Console& console, DialogueState& s, float passo) {
-  constexpr int kBlock = 4096;
-  float abscissae[kBlock];
+// summed in their order. The abscissae are taken in blocks whose values are
+// computed in parallel; failed points are then told of one by one, in order,
+// so the screen is the same as if every point had been evaluated in turn.
+void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total) {
+  constexpr int kBlock = 1 << 20;
+  CompiledFunction f;
+  compileFunction(s.funzione, s.lung, f);
+  std::vector<float> abscissae(kBlock);
+  std::vector<float> values(kBlock);
+  std::vector<unsigned char> failed(kBlock);
+  Progress progress(console, total);
+  long long done = 0;
+
   s.som = 0;
   float ind = s.a;
-  while (int count = fillAbscissae(ind, s.b, passo, abscissae, kBlock)) {
+  while (int count = fillAbscissae(ind, s.b, passo, abscissae.data(), kBlock)) {
+    evaluatePoints(f, abscissae.data(), count, values.data(), failed.data());
     for (int k = 0; k < count; ++k) {
-      s.y = fx(console, s.funzione, s.lung, abscissae[k]);
+      if (failed[k]) {
+        progress.end();
+        reportFailedPoint(console);
+      }
+      s.y = values[k];
       if (abscissae[k] == s.a) s.prim = s.y;
       s.som = s.som + s.y;
     }
+    done += count;
+    progress.update(done);
   }
+  progress.end();
   s.ulti = s.y;
 }
 
@@ -157,10 +208,11 @@ void integrationRun(Console& console, DialogueState& s) {
 
   printHeading(console, s);
   const float passo = s.h;
-  if (!abscissaeReachPastB(s.a, s.b, passo)) {
+  const long long total = countAbscissae(s.a, s.b, passo);
+  if (total < 0) {
     console.writeText("\n\nPasso troppo piccolo: l'ascissa non avanza fino a b.");
   } else {
-    evaluateAbscissae(console, s, passo);
+    evaluateAbscissae(console, s, passo, total);
     printResults(console, s, passo);
   }
   console.waitKey();

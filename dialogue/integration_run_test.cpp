@@ -6,6 +6,7 @@
 
 #include "console/float_format.h"
 #include "console/scripted_console.h"
+#include "evaluator/point_eval.h"
 
 namespace {
 
@@ -186,4 +187,48 @@ TEST(IntegrationRun, NegativeBoundsAndALongFunction) {
   EXPECT_EQ(run("x", "-1 1 4 2"),
             questions("-1", "1") + heading("-1", "1", "x", "0.5") + results("0.5", "-0.5", "0") +
                 "[KEY]");
+}
+
+// The run evaluates its points in parallel blocks through the compiled form;
+// what it shows and sums must be what evaluating one point at a time with
+// the text gives.
+TEST(IntegrationRun, ManyPointsGiveWhatOnePointAtATimeGives) {
+  struct Case {
+    const char* function;
+    float a, b;
+    const char* parts;
+  };
+  const Case cases[] = {
+      {"rad((x*2)-1)", 0, 1, "10000"},  // fails on the first half
+      {"sen(x)+2", 0, 1, "1234567"},
+      {"(x)(x)", -1, 1, "30000"},         // touching groups: the textual path
+      {"1/(x)", -1, 1, "20000"},          // fails where x is 0
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole reference("");
+    DialogueState s = withFunction(c.function);
+    float passo = static_cast<float>((static_cast<long double>(c.b) - c.a) /
+                                     static_cast<long double>(std::stold(c.parts)));
+    float som = 0, prim = 0, y = 0;
+    for (float ind = c.a; !(ind > c.b); ind = ind + passo) {
+      y = fx(reference, s.funzione, s.lung, ind);
+      if (ind == c.a) prim = y;
+      som = som + y;
+    }
+
+    char a[kFloatTextSize], b[kFloatTextSize], step[kFloatTextSize];
+    formatFloat(c.a, a);
+    formatFloat(c.b, b);
+    formatFloat(passo, step);
+    DialogueState after;
+    std::string shown = run(c.function, std::string(a) + " " + b + " " + c.parts + " 2", &after);
+    const std::string stepLine = std::string("uguale a ") + step;
+    std::size_t start = shown.find(stepLine) + stepLine.size();
+    std::size_t end = shown.find("\n\nIntegrale definito per Eccesso");
+    ASSERT_LT(start, end + 1) << c.function;
+    EXPECT_EQ(shown.substr(start, end - start), reference.output()) << c.function;
+    EXPECT_EQ(after.som, som) << c.function;
+    EXPECT_EQ(after.prim, prim) << c.function;
+    EXPECT_EQ(after.ulti, y) << c.function;
+  }
 }

@@ -161,27 +161,30 @@ int evaluateCompiled(const CompiledFunction& f, float x, float& value) {
   value = 0;
   double fieldValues[kMaxGroups + 1];
   float accum = 0;
-  for (int g = 0; g < f.groupCount; ++g) {
+  const int top = f.groupCount - 1;
+  for (int g = 0; g <= top; ++g) {
     const CompiledGroup& group = f.groups[g];
     accum = 0;
-    for (int t = group.firstTerm; t < group.firstTerm + group.termCount; ++t) {
-      const CompiledTerm& term = f.terms[t];
-      if (term.op != 0) {
-        accum = operate(term.op, accum, termValue(term, fieldValues));
-      } else if (term.kind == kTermX) {
+    const CompiledTerm* term = f.terms + group.firstTerm;
+    const CompiledTerm* end = term + group.termCount;
+    for (; term != end; ++term) {
+      if (term->op != 0) {
+        accum = operate(term->op, accum, termValue(*term, fieldValues));
+      } else if (term->kind == kTermX) {
         accum = x;
       } else {
-        accum = replacingValue(term, fieldValues);
+        accum = replacingValue(*term, fieldValues);
       }
       if (!std::isfinite(accum)) return 1;
     }
     if (group.function != kNoName && !applyFunction(group.function, accum)) return 1;
-    fieldValues[g] = static_cast<double>(fieldReading(accum));
+    if (g < top) fieldValues[g] = static_cast<double>(fieldReading(accum));
   }
   if (f.rereadTop) {
-    // The closing pass reads the field of the first one and writes it again.
-    accum = static_cast<float>(fieldValues[f.groupCount - 1]);
-    if (accum == 0) accum = 0;  // a field "-0" reads as 0 - 0
+    // The closing pass reads the field of the first pass and writes it
+    // again; a field "-0" reads as 0 - 0.
+    accum = static_cast<float>(static_cast<double>(fieldReading(accum)));
+    if (accum == 0) accum = 0;
     if (!std::isfinite(accum)) return 1;
   }
   float result = static_cast<float>(fieldReading(accum));

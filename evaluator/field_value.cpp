@@ -1,47 +1,116 @@
 #include "evaluator/field_value.h"
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
-
 #include "console/number_reading.h"
 #include "evaluator/number_text.h"
 
+namespace field_detail {
 namespace {
 
-constexpr std::uint64_t kPow10[] = {1,
-                                    10,
-                                    100,
-                                    1000,
-                                    10000,
-                                    100000,
-                                    1000000,
-                                    10000000,
-                                    100000000,
-                                    1000000000,
-                                    10000000000,
-                                    100000000000,
-                                    1000000000000,
-                                    10000000000000};
-constexpr int kLargestScale = 13;
+constexpr std::uint64_t power(std::uint64_t base, int exponent) {
+  std::uint64_t result = 1;
+  for (int i = 0; i < exponent; ++i) result *= base;
+  return result;
+}
 
-constexpr long double kPow10Long[] = {1.0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
-
-// m * 2^k * 10^s rounded to the nearest integer, ties to even, as "%.9g"
-// rounds the exact binary value. m < 2^24, -38 <= k <= 6 and 0 <= s <= 13
-// around the plain range, so the product fits 128 bits with room to spare.
-std::uint64_t scaledRounded(std::uint64_t m, int k, int s) {
-  unsigned __int128 product = static_cast<unsigned __int128>(m) * kPow10[s];
-  if (k >= 0) return static_cast<std::uint64_t>(product << k);
-  int shift = -k;
-  unsigned __int128 quotient = product >> shift;
-  unsigned __int128 remainder = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
-  unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+// The nine significant digits, as "%.9g" rounds them, of m * 2^k at the
+// decimal exponent X: m * 10^(8-X) * 2^k to the nearest integer, ties to even.
+constexpr std::uint64_t nineDigits(std::uint64_t m, int k, int X) {
+  int s = 8 - X;
+  unsigned __int128 product = static_cast<unsigned __int128>(m) * power(5, s);
+  int shift = k + s;
+  if (shift >= 0) return static_cast<std::uint64_t>(product << shift);
+  unsigned __int128 quotient = product >> -shift;
+  unsigned __int128 remainder = product - (quotient << -shift);
+  unsigned __int128 half = static_cast<unsigned __int128>(1) << (-shift - 1);
   if (remainder > half || (remainder == half && (quotient & 1))) ++quotient;
   return static_cast<std::uint64_t>(quotient);
 }
 
+// The significant digits a field keeps of a value with decimal exponent X:
+// the nine characters hold the sign, the digits, the point and the zeros
+// that lead a value below 1. 0 outside the plain range.
+constexpr int keptDigits(bool negative, int X) {
+  if (!negative) {
+    if (X < -4 || X > 8) return 0;
+    return X < 0 ? 8 + X : (X == 8 ? 9 : 8);
+  }
+  if (X < -4 || X > 7) return 0;
+  return X < 0 ? 7 + X : (X == 7 ? 8 : 7);
+}
+
+constexpr int floorLog10OfPowerOfTwo(int e) {
+  // floor(e * log10(2)) for the small exponents of the plain range.
+  int X = 0;
+  if (e >= 0) {
+    std::uint64_t p = std::uint64_t{1} << e;
+    while (power(10, X + 1) <= p) ++X;
+  } else {
+    // 2^e < 10^X: the largest X with 10^X <= 2^e, i.e. 2^-e <= 10^-X.
+    std::uint64_t p = std::uint64_t{1} << -e;
+    X = 0;
+    while (power(10, -X) < p) --X;
+  }
+  return X;
+}
+
+constexpr Binade makeBinade(int biased) {
+  Binade binade{};
+  int k = biased - 150;  // |v| = m * 2^k with 2^23 <= m < 2^24
+  int lower = floorLog10OfPowerOfTwo(k + 23);
+  binade.scale = power(5, 8 - lower);
+  binade.binaryShift = k + 8 - lower;
+  binade.upperScale = 8 - lower - 1 >= 0 ? power(5, 8 - lower - 1) : 0;
+  binade.upperBinaryShift = k + 8 - lower - 1;
+  // The first significand whose nine digits at the lower exponent overflow
+  // (the digits grow with the significand).
+  std::uint32_t low = 0x800000, high = 0x1000000;
+  while (low < high) {
+    std::uint32_t middle = low + (high - low) / 2;
+    if (nineDigits(middle, k, lower) >= power(10, 9)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  std::uint32_t from = low;
+  binade.upperFrom = from;
+  for (int negative = 0; negative < 2; ++negative) {
+    for (int upper = 0; upper < 2; ++upper) {
+      int X = lower + upper;
+      int K = keptDigits(negative, X);
+      bool usable = K > 0 && 8 - X >= 0 && (upper == 0 || binade.upperScale != 0);
+      binade.dropped[negative][upper] = static_cast<std::int8_t>(usable ? 9 - K : -1);
+      binade.decimals[negative][upper] = static_cast<std::int8_t>(usable ? K - 1 - X : 0);
+    }
+  }
+  return binade;
+}
+
+constexpr auto makeBinades() {
+  struct Table {
+    Binade binades[kLastBiased - kFirstBiased + 1];
+  } table{};
+  for (int b = kFirstBiased; b <= kLastBiased; ++b) table.binades[b - kFirstBiased] = makeBinade(b);
+  return table;
+}
+
+constexpr auto kTable = makeBinades();
+
 }  // namespace
+
+const Binade kBinades[kLastBiased - kFirstBiased + 1] = {
+#define ROW(i) kTable.binades[i]
+    ROW(0),  ROW(1),  ROW(2),  ROW(3),  ROW(4),  ROW(5),  ROW(6),  ROW(7),  ROW(8),  ROW(9),
+    ROW(10), ROW(11), ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19),
+    ROW(20), ROW(21), ROW(22), ROW(23), ROW(24), ROW(25), ROW(26), ROW(27), ROW(28), ROW(29),
+    ROW(30), ROW(31), ROW(32), ROW(33), ROW(34), ROW(35), ROW(36), ROW(37), ROW(38), ROW(39),
+    ROW(40), ROW(41), ROW(42), ROW(43), ROW(44), ROW(45),
+#undef ROW
+};
+
+const long double kPowersOfTen[8] = {1.0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
+
+}  // namespace field_detail
 
 long double fieldReadingThroughText(float v) {
   char field[kWorkSize];
@@ -49,49 +118,4 @@ long double fieldReadingThroughText(float v) {
   field[kWorkSize - 1] = '\0';
   trasNS(field, static_cast<double>(v));
   return readDecimal(field);
-}
-
-long double fieldReading(float v) {
-  if (v == 0.0f) return v;  // "0", or "-0" for negative zero
-  std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
-  bool negative = bits >> 31;
-  int biased = static_cast<int>((bits >> 23) & 0xFF);
-  // Plain fields need 1e-4 <= |v| < 1e9: subnormals and exponents outside
-  // that window (with a margin) go through the text.
-  if (biased < 112 || biased > 157) return fieldReadingThroughText(v);
-  std::uint64_t m = (bits & 0x7FFFFF) | 0x800000;
-  int k = biased - 150;  // |v| = m * 2^k
-
-  // X: the decimal exponent of |v| rounded to nine significant digits;
-  // N: those nine digits. A first guess from the binary exponent, then
-  // corrected until N has exactly nine digits.
-  int X = static_cast<int>(std::floor((k + 23) * 0.30102999566398120));
-  std::uint64_t N = 0;
-  for (;;) {
-    int s = 8 - X;
-    if (s < 0 || s > kLargestScale) return fieldReadingThroughText(v);
-    N = scaledRounded(m, k, s);
-    if (N >= kPow10[9]) {
-      ++X;
-    } else if (N < kPow10[8]) {
-      --X;
-    } else {
-      break;
-    }
-  }
-
-  // The field keeps K significant digits: the nine characters hold the
-  // sign, the digits and the point, and the zeros that lead a value below 1.
-  int K;
-  if (!negative) {
-    if (X < -4 || X > 8) return fieldReadingThroughText(v);
-    K = X < 0 ? 8 + X : (X == 8 ? 9 : 8);
-  } else {
-    if (X < -4 || X > 7) return fieldReadingThroughText(v);
-    K = X < 0 ? 7 + X : (X == 7 ? 8 : 7);
-  }
-  std::uint64_t kept = N / kPow10[9 - K];  // the cut, without rounding
-  int decimals = K - 1 - X;
-  long double reading = static_cast<long double>(kept) / kPow10Long[decimals];
-  return negative ? -reading : reading;
 }
