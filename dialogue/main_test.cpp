@@ -140,3 +140,67 @@ TEST(Program, KeyWaitOnATerminalIsNotEchoedAndTheModeComesBack) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+// Words and numbers at their limits, typed into the real program.
+TEST(ProgramLimits, WordsAroundTheBufferSize) {
+  const std::string fits = std::string(48, '0') + "1";       // 49 characters: option 1
+  const std::string tooLong = std::string(49, '0') + "1";    // 50: not a number
+  const std::string longer = std::string(50, '0') + "1";     // 51: not a number
+  ProgramRun run = runThroughPipe(tooLong + "\n" + longer + "\n" + fits + "\n24\n11\n24\n3\n");
+  EXPECT_EQ(run.status, 0);
+  const std::string termina =
+      "\n\nLa funzione deve essere composta da almeno un elemento.Premere ENTER";
+  EXPECT_EQ(run.output, kMenu + "Valore non valido" + kMenu + "Valore non valido" + kMenu +
+                            palette(0, 0, "") + termina + palette(0, 0, "") + palette(0, 0, "x") +
+                            kMenu + "\n\nArrivederci e Grazie");
+}
+
+TEST(ProgramLimits, ControlBytesAndInvalidUtf8MakeAWordInvalid) {
+  ProgramRun run = runThroughPipe(std::string("1\0" "2\n\xff" "1\n1\xc3\n3\n", 11));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, kMenu + "Valore non valido" + kMenu + "Valore non valido" + kMenu +
+                            "Valore non valido" + kMenu + "\n\nArrivederci e Grazie");
+}
+
+TEST(ProgramLimits, SignedZerosAndLeadingZerosAtEveryQuestion) {
+  const std::string one = "00000000000000000001";
+  ProgramRun run = runThroughPipe("-0\n+0.\n" + one + "\n-0\n+0.\n" + one + "\n24\n" +  // menu, palette
+                                  "2\n-0\n+0.\n" + one + "\n" +                        // a and b
+                                  "-0\n+0.\n" + one + "\n" +                           // parts
+                                  "-0\n+0.\n" + one + "\n-0\n" +                       // yes/no, value
+                                  "3\n");
+  EXPECT_EQ(run.status, 0);
+  const std::string& out = run.output;
+  const std::string unsupported = "Valore non supportato";
+  std::size_t count = 0;
+  for (std::size_t at = out.find(unsupported); at != std::string::npos;
+       at = out.find(unsupported, at + 1))
+    ++count;
+  EXPECT_EQ(count, 6u) << out;  // -0 and +0. at the menu, the palette and the yes/no question
+  EXPECT_NE(out.find(palette(0, 0, "1")), std::string::npos);
+  EXPECT_NE(out.find("\n\na =0\n\nInserisci  b(N.B.  b > a) -->\nb deve essere maggiore di a"),
+            std::string::npos);
+  EXPECT_NE(out.find("\nb deve essere maggiore di 0\n\nInserisci il numero di parti in cui vuoi "
+                     "divere l'intervallo:-->\nb deve essere maggiore di 0"),
+            std::string::npos);
+  EXPECT_NE(out.find("L'integrale definito da 0 a 1 di\n\n 1\n\n  Utilizzando un passo uguale a 1"
+                     "\n\nIntegrale definito per Eccesso =1\n\nIntegrale definito per Difetto =1"
+                     "\n\nIntegrale Medio =1\n\nIntegrale inserito dall'utente =0"
+                     "\n\nErrore Riscontrato =non calcolabile (valore teorico nullo)"),
+            std::string::npos)
+      << out;
+}
+
+TEST(ProgramLimits, FortyDigitNumbersAsBoundsAndParts) {
+  const std::string forty = "1" + std::string(39, '0');
+  ProgramRun run = runThroughPipe("1\n11\n24\n2\n" + forty + "\n0\n" + forty + "\n1\n" + forty +
+                                  "\n2\n3\n");
+  EXPECT_EQ(run.status, 0);
+  const std::string outOfRange = "\nValore fuori dall'intervallo consentito";
+  EXPECT_NE(run.output.find("\nInserisci  a-->" + outOfRange + "\nInserisci  a-->"),
+            std::string::npos);
+  EXPECT_NE(run.output.find("-->" + outOfRange + "\n\na =0"), std::string::npos);
+  EXPECT_NE(run.output.find("uguale a 1e-39\n\nPasso troppo piccolo: l'ascissa non avanza fino a b."),
+            std::string::npos)
+      << run.output;
+}
