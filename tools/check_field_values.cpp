@@ -1,0 +1,50 @@
+// Checks the value field computed from the float (fieldReading) against the
+// field written and read as text (fieldReadingThroughText: trasNS, then the
+// decimal reading) for every finite float. The two long double readings
+// must agree bit for bit, the sign of zero included.
+//
+// Usage: check_field_values [FIRST LAST]   (hexadecimal bit patterns)
+// Exit status 0 when every float matches, 1 on any mismatch, 2 on a usage
+// error.
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "evaluator/field_value.h"
+#include "evaluator/number_text.h"
+#include "tools/float_sweep.h"
+
+namespace {
+
+// An x87 extended value is 10 significant bytes; the rest of its storage is
+// padding with no defined contents.
+constexpr std::size_t kExtendedBytes = 10;
+
+bool sameBits(long double a, long double b) { return std::memcmp(&a, &b, kExtendedBytes) == 0; }
+
+bool checkPattern(std::uint32_t bits, char* mismatch) {
+  float v = std::bit_cast<float>(bits);
+  long double computed = fieldReading(v);
+  long double throughText = fieldReadingThroughText(v);
+  if (sameBits(computed, throughText)) return true;
+
+  char field[kWorkSize];
+  std::memset(field, ' ', sizeof field);
+  trasNS(field, static_cast<double>(v));
+  std::snprintf(mismatch, kMismatchTextSize,
+                "%.9g: fieldReading %.21Lg, through text %.21Lg, field \"%.*s\"", static_cast<double>(v),
+                computed, throughText, kFieldWidth, field);
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SweepRange range;
+  if (readSweepRange(argc, argv, range) != 0) return 2;
+  std::uint64_t mismatches =
+      sweepFiniteFloats("fieldReading against trasNS and the decimal reading", range, checkPattern);
+  return mismatches == 0 ? 0 : 1;
+}
