@@ -204,3 +204,71 @@ TEST(ProgramLimits, FortyDigitNumbersAsBoundsAndParts) {
             std::string::npos)
       << run.output;
 }
+
+namespace {
+
+// A terminal multiplexer renders the program's output into a real screen,
+// so a test can read the screen a person would see.
+class TmuxScreen {
+ public:
+  TmuxScreen() {
+    available_ = std::system("command -v tmux >/dev/null 2>&1") == 0;
+    if (!available_) return;
+    run("new-session -d -x 120 -y 60 " NEWTON_BINARY);
+  }
+  ~TmuxScreen() {
+    if (available_) run("kill-server");
+  }
+  bool available() const { return available_; }
+  void type(const std::string& keys) { run("send-keys -t newton-test " + keys); }
+  std::string screen() {
+    char path[] = "/tmp/newton-screen-XXXXXX";
+    int fd = mkstemp(path);
+    close(fd);
+    run("capture-pane -p -t newton-test > " + std::string(path));
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    unlink(path);
+    return text.str();
+  }
+  // Waits until the screen shows text; false after timeoutMs.
+  bool waitFor(const std::string& text, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+      if (screen().find(text) != std::string::npos) return true;
+      usleep(20000);
+    }
+    return false;
+  }
+
+ private:
+  void run(const std::string& command) {
+    std::string line = "tmux -L newton-test " + command;
+    if (command.rfind("new-session", 0) == 0)
+      line = "tmux -L newton-test new-session -s newton-test" + command.substr(11);
+    int status = std::system(line.c_str());
+    (void)status;
+  }
+  bool available_ = false;
+};
+
+}  // namespace
+
+TEST(Program, ALongRunShowsProgressOnATerminalAndErasesIt) {
+  TmuxScreen tmux;
+  if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(tmux.waitFor("eseguire:", 5000));
+  // Eight touching groups: evaluated through the text, slow enough per
+  // point that two million points take longer than the progress delay.
+  std::string keys = "1 Enter";
+  for (int g = 0; g < 8; ++g) keys += " 21 Enter 11 Enter 22 Enter";
+  keys += " 24 Enter 2 Enter 0 Enter 1 Enter 2000000 Enter 2 Enter";
+  tmux.type(keys);
+  ASSERT_TRUE(tmux.waitFor("Calcolo in corso:", 60000)) << tmux.screen();
+  ASSERT_TRUE(tmux.waitFor("Integrale Medio =", 300000)) << tmux.screen();
+  std::string finished = tmux.screen();
+  EXPECT_EQ(finished.find("Calcolo"), std::string::npos) << finished;
+  EXPECT_NE(finished.find("  Utilizzando un passo uguale a 5e-07\n\nIntegrale definito per Eccesso ="),
+            std::string::npos)
+      << finished;
+}
