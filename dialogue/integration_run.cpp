@@ -24,13 +24,15 @@ bool fitsFloat(Console& console, const DialogueState& s) {
   return false;
 }
 
-void askLowerBound(Console& console, DialogueState& s) {
+// Asks with prompt until the word is a number with a float, which it gives;
+// a word that is not a number only brings the prompt again.
+float askValue(Console& console, DialogueState& s, const char* prompt) {
   do {
-    console.writeText("\nInserisci  a-->");
+    console.writeText(prompt);
     console.readWord(s.Input);
     s.controllo = ctrl(s.Input) != 0 || !fitsFloat(console, s);
   } while (s.controllo);
-  s.a = static_cast<float>(typedValue(s));
+  return static_cast<float>(typedValue(s));
 }
 
 void askUpperBound(Console& console, DialogueState& s) {
@@ -76,15 +78,6 @@ void askWhetherTheoreticalValueIsKnown(Console& console, DialogueState& s) {
     }
   } while (s.controllo);
   s.yesorno = wordIntValue(s.Input);
-}
-
-void askTheoreticalValue(Console& console, DialogueState& s) {
-  do {
-    console.writeText("\n\nInserisci  il valore teorico dell'integrale-->");
-    console.readWord(s.Input);
-    s.controllo = ctrl(s.Input) != 0 || !fitsFloat(console, s);
-  } while (s.controllo);
-  s.intT = static_cast<float>(typedValue(s));
 }
 
 void printHeading(Console& console, DialogueState& s) {
@@ -191,7 +184,7 @@ void printResults(Console& console, const DialogueState& s, float passo) {
 }  // namespace
 
 void integrationRun(Console& console, DialogueState& s) {
-  askLowerBound(console, s);
+  s.a = askValue(console, s, "\nInserisci  a-->");
   console.clearScreen();
   askUpperBound(console, s);
   console.clearScreen();
@@ -204,7 +197,7 @@ void integrationRun(Console& console, DialogueState& s) {
   askNumberOfParts(console, s);
   s.h = static_cast<float>((static_cast<long double>(s.b) - s.a) / typedValue(s));
   askWhetherTheoreticalValueIsKnown(console, s);
-  if (s.yesorno == 1) askTheoreticalValue(console, s);
+  if (s.yesorno == 1) s.intT = askValue(console, s, "\n\nInserisci  il valore teorico dell'integrale-->");
 
   printHeading(console, s);
   const float passo = s.h;
