@@ -79,6 +79,26 @@ void BM_Compiled(benchmark::State& state) {
   state.SetLabel(kFunctions[state.range(0)].text);
 }
 
+void BM_CompiledBatch(benchmark::State& state) {
+  char funzione[kTextSize];
+  int lung;
+  copyText(kFunctions[state.range(0)].text, funzione, lung);
+  CompiledFunction f;
+  compileFunction(funzione, lung, f);
+  const std::vector<float>& xs = abscissae();
+  float values[kBatch];
+  unsigned char failed[kBatch];
+  for (auto _ : state) {
+    for (std::size_t k = 0; k + kBatch <= xs.size(); k += kBatch) {
+      evaluateCompiledBatch(f, xs.data() + k, values, failed);
+      benchmark::DoNotOptimize(values);
+      benchmark::DoNotOptimize(failed);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * xs.size());
+  state.SetLabel(kFunctions[state.range(0)].text);
+}
+
 #ifdef NEWTON_HAVE_MUPARSER
 void BM_Yardstick(benchmark::State& state) {
   mu::Parser parser;
@@ -103,6 +123,7 @@ constexpr int kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
 
 BENCHMARK(BM_Textual)->DenseRange(0, kFunctionCount - 1);
 BENCHMARK(BM_Compiled)->DenseRange(0, kFunctionCount - 1);
+BENCHMARK(BM_CompiledBatch)->DenseRange(0, kFunctionCount - 1);
 #ifdef NEWTON_HAVE_MUPARSER
 BENCHMARK(BM_Yardstick)->DenseRange(0, kFunctionCount - 1);
 #endif

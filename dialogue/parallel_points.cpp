@@ -11,7 +11,10 @@ constexpr int kPointsPerThread = 4096;
 
 void evaluateRange(const CompiledFunction& f, const float* abscissae, int first, int last,
                    float* values, unsigned char* failed) {
-  for (int k = first; k < last; ++k) failed[k] = evaluateCompiled(f, abscissae[k], values[k]);
+  int k = first;
+  for (; k + kBatch <= last; k += kBatch)
+    evaluateCompiledBatch(f, abscissae + k, values + k, failed + k);
+  for (; k < last; ++k) failed[k] = evaluateCompiled(f, abscissae[k], values[k]);
 }
 
 }  // namespace

@@ -192,3 +192,71 @@ int evaluateCompiled(const CompiledFunction& f, float x, float& value) {
   value = result;
   return 0;
 }
+
+void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* values,
+                           unsigned char* failed) {
+  if (f.textual) {
+    for (int k = 0; k < kBatch; ++k) failed[k] = evaluateText(f.funzione, f.lung, xs[k], values[k]);
+    return;
+  }
+  double fieldValues[kMaxGroups + 1][kBatch];
+  float accum[kBatch];
+  bool ok[kBatch];
+  for (int k = 0; k < kBatch; ++k) ok[k] = true;
+  const int top = f.groupCount - 1;
+  for (int g = 0; g <= top; ++g) {
+    const CompiledGroup& group = f.groups[g];
+    for (int k = 0; k < kBatch; ++k) accum[k] = 0;
+    const CompiledTerm* term = f.terms + group.firstTerm;
+    const CompiledTerm* end = term + group.termCount;
+    for (; term != end; ++term) {
+      if (term->op != 0) {
+        for (int k = 0; k < kBatch; ++k) {
+          double n = term->kind == kTermGroup ? fieldValues[term->group][k] : term->number;
+          accum[k] = operate(term->op, accum[k], n);
+        }
+      } else if (term->kind == kTermX) {
+        for (int k = 0; k < kBatch; ++k) accum[k] = xs[k];
+      } else if (term->kind == kTermGroup) {
+        for (int k = 0; k < kBatch; ++k) {
+          float value = static_cast<float>(fieldValues[term->group][k]);
+          accum[k] = value == 0 ? 0.0f : value;
+        }
+      } else {
+        for (int k = 0; k < kBatch; ++k) accum[k] = static_cast<float>(term->number);
+      }
+      // A point stops at its first value that is not finite; its lane goes
+      // on with 0 so that no later step sees that value.
+      for (int k = 0; k < kBatch; ++k) {
+        if (!std::isfinite(accum[k])) {
+          ok[k] = false;
+          accum[k] = 0;
+        }
+      }
+    }
+    if (group.function != kNoName) {
+      for (int k = 0; k < kBatch; ++k) {
+        if (!applyFunction(group.function, accum[k])) {
+          ok[k] = false;
+          accum[k] = 0;
+        }
+      }
+    }
+    if (g < top) {
+      for (int k = 0; k < kBatch; ++k)
+        fieldValues[g][k] = static_cast<double>(fieldReading(accum[k]));
+    }
+  }
+  for (int k = 0; k < kBatch; ++k) {
+    float last = accum[k];
+    if (f.rereadTop) {
+      last = static_cast<float>(static_cast<double>(fieldReading(last)));
+      if (last == 0) last = 0;
+      if (!std::isfinite(last)) ok[k] = false, last = 0;
+    }
+    float result = static_cast<float>(fieldReading(last));
+    if (!std::isfinite(result)) ok[k] = false;
+    failed[k] = !ok[k];
+    values[k] = ok[k] ? result : 0.0f;
+  }
+}

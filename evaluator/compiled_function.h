@@ -59,3 +59,10 @@ void compileFunction(const char* funzione, int lung, CompiledFunction& f);
 // f(x) without printing anything: 0 with value set, or 1 when the
 // evaluation fails (value then 0), exactly when point evaluation fails.
 int evaluateCompiled(const CompiledFunction& f, float x, float& value);
+
+// The same for kBatch points at once: failed[k] and values[k] as
+// evaluateCompiled gives them for xs[k]. Working on several independent
+// points together lets their long chains of dependent operations overlap.
+constexpr int kBatch = 8;
+void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* values,
+                           unsigned char* failed);

@@ -95,7 +95,9 @@ TEST(CompiledFunction, AgreesWithTheTextualPathOnRandomFunctions) {
     CompiledFunction f;
     compileFunction(funzione, lung, f);
     textualTexts += f.textual;
-    for (int k = 0; k < 12; ++k) {
+    float xs[kBatch];
+    Outcome wanted[kBatch];
+    for (int k = 0; k < 2 * kBatch; ++k) {
       float x;
       switch (k % 4) {
         case 0: x = unit(random); break;
@@ -103,14 +105,28 @@ TEST(CompiledFunction, AgreesWithTheTextualPathOnRandomFunctions) {
         case 2: x = std::bit_cast<float>(static_cast<std::uint32_t>(random())); break;
         default: x = static_cast<float>(static_cast<int>(random() % 21) - 10); break;
       }
+      xs[k % kBatch] = x;
       Outcome want = textual(funzione, lung, x);
+      wanted[k % kBatch] = want;
       Outcome got = compiled(f, x);
       ++compared;
       ASSERT_EQ(got.failed, want.failed)
           << std::string(funzione, lung) << " at " << std::hexfloat << x;
       ASSERT_EQ(got.bits, want.bits) << std::string(funzione, lung) << " at " << std::hexfloat << x;
+      if (k % kBatch == kBatch - 1) {
+        // The same points evaluated together.
+        float values[kBatch];
+        unsigned char failed[kBatch];
+        evaluateCompiledBatch(f, xs, values, failed);
+        for (int b = 0; b < kBatch; ++b) {
+          ASSERT_EQ(failed[b], wanted[b].failed)
+              << std::string(funzione, lung) << " at " << std::hexfloat << xs[b];
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(values[b]), wanted[b].bits)
+              << std::string(funzione, lung) << " at " << std::hexfloat << xs[b];
+        }
+      }
     }
   }
   // Most texts must take the compiled path, or the test proves little.
-  EXPECT_LT(textualTexts * 5, compared / 12);
+  EXPECT_LT(textualTexts * 5, compared / (2 * kBatch));
 }
