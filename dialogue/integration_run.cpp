@@ -139,7 +139,8 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
   s.som = 0;
   float ind = s.a;
   while (int count = fillAbscissae(ind, s.b, passo, abscissae.data(), kBlock)) {
-    evaluatePoints(f, abscissae.data(), count, values.data(), failed.data());
+    evaluatePoints(f, abscissae.data(), count, values.data(), failed.data(),
+                   [&](int inBlock) { progress.update(done + inBlock); });
     for (int k = 0; k < count; ++k) {
       if (failed[k]) {
         progress.end();

@@ -1,6 +1,8 @@
 #include "dialogue/parallel_points.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -8,6 +10,8 @@ namespace {
 
 // Fewer points than this per thread do not pay for starting the thread.
 constexpr int kPointsPerThread = 4096;
+// Each thread counts its points done in pieces of this size.
+constexpr int kPiece = 4096;
 
 void evaluateRange(const CompiledFunction& f, const float* abscissae, int first, int last,
                    float* values, unsigned char* failed) {
@@ -15,6 +19,17 @@ void evaluateRange(const CompiledFunction& f, const float* abscissae, int first,
   for (; k + kBatch <= last; k += kBatch)
     evaluateCompiledBatch(f, abscissae + k, values + k, failed + k);
   for (; k < last; ++k) failed[k] = evaluateCompiled(f, abscissae[k], values[k]);
+}
+
+void evaluateInPieces(const CompiledFunction& f, const float* abscissae, int first, int last,
+                      float* values, unsigned char* failed, std::atomic<int>& done,
+                      const PointsDone& pointsDone) {
+  for (int piece = first; piece < last; piece += kPiece) {
+    int end = std::min(last, piece + kPiece);
+    evaluateRange(f, abscissae, piece, end, values, failed);
+    int total = done.fetch_add(end - piece) + (end - piece);
+    if (pointsDone) pointsDone(total);
+  }
 }
 
 }  // namespace
@@ -25,20 +40,23 @@ int threadsForPoints(int count) {
 }
 
 void evaluatePoints(const CompiledFunction& f, const float* abscissae, int count, float* values,
-                    unsigned char* failed) {
+                    unsigned char* failed, const PointsDone& pointsDone) {
+  std::atomic<int> done{0};
   int threads = threadsForPoints(count);
-  if (threads == 1) {
-    evaluateRange(f, abscissae, 0, count, values, failed);
-    return;
-  }
+  int share = (count + threads - 1) / threads;
   std::vector<std::thread> helpers;
   helpers.reserve(threads - 1);
-  int share = (count + threads - 1) / threads;
   for (int t = 1; t < threads; ++t) {
     int first = std::min(count, t * share);
     int last = std::min(count, first + share);
-    helpers.emplace_back(evaluateRange, std::cref(f), abscissae, first, last, values, failed);
+    helpers.emplace_back(evaluateInPieces, std::cref(f), abscissae, first, last, values, failed,
+                         std::ref(done), PointsDone{});
   }
-  evaluateRange(f, abscissae, 0, std::min(count, share), values, failed);
+  evaluateInPieces(f, abscissae, 0, std::min(count, share), values, failed, done, pointsDone);
+  // The calling thread keeps reporting while the others finish their shares.
+  while (pointsDone && done.load() < count) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pointsDone(done.load());
+  }
   for (std::thread& helper : helpers) helper.join();
 }

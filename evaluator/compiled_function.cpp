@@ -178,16 +178,16 @@ int evaluateCompiled(const CompiledFunction& f, float x, float& value) {
       if (!std::isfinite(accum)) return 1;
     }
     if (group.function != kNoName && !applyFunction(group.function, accum)) return 1;
-    if (g < top) fieldValues[g] = static_cast<double>(fieldReading(accum));
+    if (g < top) fieldValues[g] = fieldReadingDouble(accum);
   }
   if (f.rereadTop) {
     // The closing pass reads the field of the first pass and writes it
     // again; a field "-0" reads as 0 - 0.
-    accum = static_cast<float>(static_cast<double>(fieldReading(accum)));
+    accum = static_cast<float>(fieldReadingDouble(accum));
     if (accum == 0) accum = 0;
     if (!std::isfinite(accum)) return 1;
   }
-  float result = static_cast<float>(fieldReading(accum));
+  float result = fieldReadingFloat(accum);
   if (!std::isfinite(result)) return 1;
   value = result;
   return 0;
@@ -244,17 +244,17 @@ void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* va
     }
     if (g < top) {
       for (int k = 0; k < kBatch; ++k)
-        fieldValues[g][k] = static_cast<double>(fieldReading(accum[k]));
+        fieldValues[g][k] = fieldReadingDouble(accum[k]);
     }
   }
   for (int k = 0; k < kBatch; ++k) {
     float last = accum[k];
     if (f.rereadTop) {
-      last = static_cast<float>(static_cast<double>(fieldReading(last)));
+      last = static_cast<float>(fieldReadingDouble(last));
       if (last == 0) last = 0;
       if (!std::isfinite(last)) ok[k] = false, last = 0;
     }
-    float result = static_cast<float>(fieldReading(last));
+    float result = fieldReadingFloat(last);
     if (!std::isfinite(result)) ok[k] = false;
     failed[k] = !ok[k];
     values[k] = ok[k] ? result : 0.0f;

@@ -109,6 +109,7 @@ const Binade kBinades[kLastBiased - kFirstBiased + 1] = {
 };
 
 const long double kPowersOfTen[8] = {1.0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
+const double kPowersOfTenDouble[8] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
 
 }  // namespace field_detail
 

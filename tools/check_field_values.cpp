@@ -1,7 +1,8 @@
 // Checks the value field computed from the float (fieldReading) against the
 // field written and read as text (fieldReadingThroughText: trasNS, then the
 // decimal reading) for every finite float. The two long double readings
-// must agree bit for bit, the sign of zero included.
+// must agree bit for bit, the sign of zero included, and so must their
+// roundings to double and to float, which the evaluator computes directly.
 //
 // Usage: check_field_values [FIRST LAST]   (hexadecimal bit patterns)
 // Exit status 0 when every float matches, 1 on any mismatch, 2 on a usage
@@ -28,14 +29,24 @@ bool checkPattern(std::uint32_t bits, char* mismatch) {
   float v = std::bit_cast<float>(bits);
   long double computed = fieldReading(v);
   long double throughText = fieldReadingThroughText(v);
-  if (sameBits(computed, throughText)) return true;
+  // The two roundings the evaluator uses, computed without long double.
+  double asDouble = fieldReadingDouble(v);
+  float asFloat = fieldReadingFloat(v);
+  if (sameBits(computed, throughText) &&
+      std::bit_cast<std::uint64_t>(asDouble) ==
+          std::bit_cast<std::uint64_t>(static_cast<double>(throughText)) &&
+      std::bit_cast<std::uint32_t>(asFloat) ==
+          std::bit_cast<std::uint32_t>(static_cast<float>(throughText)))
+    return true;
 
   char field[kWorkSize];
   std::memset(field, ' ', sizeof field);
   trasNS(field, static_cast<double>(v));
   std::snprintf(mismatch, kMismatchTextSize,
-                "%.9g: fieldReading %.21Lg, through text %.21Lg, field \"%.*s\"", static_cast<double>(v),
-                computed, throughText, kFieldWidth, field);
+                "%.9g: fieldReading %.21Lg, through text %.21Lg, as double %a, as float %a, "
+                "field \"%.*s\"",
+                static_cast<double>(v), computed, throughText, asDouble,
+                static_cast<double>(asFloat), kFieldWidth, field);
   return false;
 }
 
