@@ -29,12 +29,18 @@ bool checkPattern(std::uint32_t bits, char* mismatch) {
   float v = std::bit_cast<float>(bits);
   long double computed = fieldReading(v);
   long double throughText = fieldReadingThroughText(v);
-  // The two roundings the evaluator uses, computed without long double.
+  // The two roundings the evaluator uses, computed without long double,
+  // against the readers themselves: Cifra on the field as a reduction reads
+  // it, and the final decimal reading rounded to float.
   double asDouble = fieldReadingDouble(v);
   float asFloat = fieldReadingFloat(v);
+  char work[kWorkSize];
+  std::memset(work, ' ', sizeof work);
+  trasNS(work, static_cast<double>(v));
+  int behind = 0;
+  double cifra = Cifra(work, 0, behind);
   if (sameBits(computed, throughText) &&
-      std::bit_cast<std::uint64_t>(asDouble) ==
-          std::bit_cast<std::uint64_t>(static_cast<double>(throughText)) &&
+      std::bit_cast<std::uint64_t>(asDouble) == std::bit_cast<std::uint64_t>(cifra) &&
       std::bit_cast<std::uint32_t>(asFloat) ==
           std::bit_cast<std::uint32_t>(static_cast<float>(throughText)))
     return true;
