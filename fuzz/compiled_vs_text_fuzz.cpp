@@ -47,7 +47,15 @@ std::uint64_t hashBytes(const std::uint8_t* data, std::size_t size) {
   __builtin_trap();
 }
 
-void compareAt(const CompiledFunction& f, const char* funzione, int lung, float x) {
+// The points compared for one input, with what the text gives at each.
+struct Points {
+  float x[kMostPatternPoints + kDrawnPoints];
+  float want[kMostPatternPoints + kDrawnPoints];
+  int wantFailed[kMostPatternPoints + kDrawnPoints];
+  int count = 0;
+};
+
+void compareAt(const CompiledFunction& f, const char* funzione, int lung, float x, Points& points) {
   float want = 0;
   float got = 0;
   int wantFailed = evaluateText(funzione, lung, x, want);
@@ -55,6 +63,34 @@ void compareAt(const CompiledFunction& f, const char* funzione, int lung, float 
   if (wantFailed != gotFailed ||
       std::bit_cast<std::uint32_t>(want) != std::bit_cast<std::uint32_t>(got))
     reportDifference(funzione, lung, x, wantFailed, want, gotFailed, got);
+  points.x[points.count] = x;
+  points.want[points.count] = want;
+  points.wantFailed[points.count] = wantFailed;
+  ++points.count;
+}
+
+// The same points evaluated kBatch at a time, cycling through them.
+void compareBatches(const CompiledFunction& f, const char* funzione, int lung,
+                    const Points& points) {
+  if (points.count == 0) return;
+  for (int first = 0; first < points.count; first += kBatch) {
+    float xs[kBatch];
+    int index[kBatch];
+    for (int lane = 0; lane < kBatch; ++lane) {
+      index[lane] = (first + lane) % points.count;
+      xs[lane] = points.x[index[lane]];
+    }
+    float values[kBatch];
+    unsigned char failed[kBatch];
+    evaluateCompiledBatch(f, xs, values, failed);
+    for (int lane = 0; lane < kBatch; ++lane) {
+      int k = index[lane];
+      if (failed[lane] != points.wantFailed[k] ||
+          std::bit_cast<std::uint32_t>(values[lane]) != std::bit_cast<std::uint32_t>(points.want[k]))
+        reportDifference(funzione, lung, xs[lane], points.wantFailed[k], points.want[k],
+                         failed[lane], values[lane]);
+    }
+  }
 }
 
 }  // namespace
@@ -72,12 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CompiledFunction f;
   compileFunction(funzione, lung, f);
 
+  Points points;
   const std::uint8_t* patterns = data + 1 + codeCount;
   std::size_t patternBytes = size - 1 - codeCount;
   for (int k = 0; k < kMostPatternPoints && patternBytes >= 4; ++k) {
     std::uint32_t bits;
     std::memcpy(&bits, patterns, 4);
-    compareAt(f, funzione, lung, std::bit_cast<float>(bits));
+    compareAt(f, funzione, lung, std::bit_cast<float>(bits), points);
     patterns += 4;
     patternBytes -= 4;
   }
@@ -86,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   std::uniform_real_distribution<float> wide(-10.0f, 10.0f);
   for (int k = 0; k < kDrawnPoints; ++k)
-    compareAt(f, funzione, lung, k % 2 == 0 ? unit(random) : wide(random));
+    compareAt(f, funzione, lung, k % 2 == 0 ? unit(random) : wide(random), points);
+  compareBatches(f, funzione, lung, points);
   return 0;
 }
