@@ -53,14 +53,40 @@ constexpr int floorLog10OfPowerOfTwo(int e) {
   return X;
 }
 
+// Floor division by 10^d of any n below 2^30 as (n * magic) >> shift.
+constexpr void setDrop(FieldCase& c, int d) {
+  std::uint64_t divisor = power(10, d);
+  int bits = 0;
+  while ((std::uint64_t{1} << bits) < divisor) ++bits;
+  c.dropShift = static_cast<std::uint8_t>(30 + bits);
+  c.dropMagic = ((std::uint64_t{1} << c.dropShift) + divisor - 1) / divisor;
+}
+
+constexpr FieldCase makeCase(int k, int X, bool negative) {
+  FieldCase c{};
+  int K = keptDigits(negative, X);
+  int s = 8 - X;
+  if (K == 0 || s < 0) return c;  // plain stays 0
+  int shift = k + s;              // nine digits = m * 5^s * 2^shift
+  if (shift >= 0) {
+    // A left shift is exact: fold it into the scale, with one bit to shift
+    // back so that no remainder is ever left to round.
+    c.scale = power(5, s) << (shift + 1);
+    c.rightShift = 1;
+  } else {
+    c.scale = power(5, s);
+    c.rightShift = static_cast<std::uint8_t>(-shift);
+  }
+  setDrop(c, 9 - K);
+  c.decimals = static_cast<std::uint8_t>(K - 1 - X);
+  c.plain = 1;
+  return c;
+}
+
 constexpr Binade makeBinade(int biased) {
   Binade binade{};
   int k = biased - 150;  // |v| = m * 2^k with 2^23 <= m < 2^24
   int lower = floorLog10OfPowerOfTwo(k + 23);
-  binade.scale = power(5, 8 - lower);
-  binade.binaryShift = k + 8 - lower;
-  binade.upperScale = 8 - lower - 1 >= 0 ? power(5, 8 - lower - 1) : 0;
-  binade.upperBinaryShift = k + 8 - lower - 1;
   // The first significand whose nine digits at the lower exponent overflow
   // (the digits grow with the significand).
   std::uint32_t low = 0x800000, high = 0x1000000;
@@ -72,16 +98,10 @@ constexpr Binade makeBinade(int biased) {
       low = middle + 1;
     }
   }
-  std::uint32_t from = low;
-  binade.upperFrom = from;
-  for (int negative = 0; negative < 2; ++negative) {
-    for (int upper = 0; upper < 2; ++upper) {
-      int X = lower + upper;
-      int K = keptDigits(negative, X);
-      bool usable = K > 0 && 8 - X >= 0 && (upper == 0 || binade.upperScale != 0);
-      binade.dropped[negative][upper] = static_cast<std::int8_t>(usable ? 9 - K : -1);
-      binade.decimals[negative][upper] = static_cast<std::int8_t>(usable ? K - 1 - X : 0);
-    }
+  binade.upperFrom = low;
+  for (int upper = 0; upper < 2; ++upper) {
+    for (int negative = 0; negative < 2; ++negative)
+      binade.cases[upper][negative] = makeCase(k, lower + upper, negative);
   }
   return binade;
 }
@@ -109,7 +129,6 @@ const Binade kBinades[kLastBiased - kFirstBiased + 1] = {
 };
 
 const long double kPowersOfTen[8] = {1.0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L};
-const double kPowersOfTenDouble[8] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
 
 }  // namespace field_detail
 

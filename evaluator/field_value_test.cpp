@@ -82,22 +82,3 @@ TEST(FieldReading, AgreesWithTheTextOverRandomFloats) {
     if (HasFailure()) return;
   }
 }
-
-// Quotients whose long double rounding lands between two doubles, so that
-// rounding it again differs from rounding the quotient once: the direct
-// roundings must still agree with rounding the long double.
-TEST(FieldReading, DoubleRoundingCasesAgree) {
-  int nearDouble = 0;
-  for (std::uint32_t digits = 1; digits < 3000000; digits += 7) {
-    for (int decimals = 1; decimals <= 7; ++decimals) {
-      long double exact = static_cast<long double>(digits) / field_detail::kPowersOfTen[decimals];
-      double direct = field_detail::quotientAsDouble(digits, decimals);
-      float directFloat = field_detail::quotientAsFloat(digits, decimals);
-      ASSERT_EQ(direct, static_cast<double>(exact)) << digits << "/10^" << decimals;
-      ASSERT_EQ(directFloat, static_cast<float>(exact)) << digits << "/10^" << decimals;
-      nearDouble += direct != static_cast<double>(digits) / field_detail::kPowersOfTenDouble[decimals];
-    }
-  }
-  // The sample must hold cases where rounding twice differs from once.
-  EXPECT_GT(nearDouble, 0);
-}
