@@ -1,5 +1,7 @@
 #include "dialogue/parallel_points.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -32,11 +34,19 @@ void evaluateInPieces(const CompiledFunction& f, const float* abscissae, int fir
   }
 }
 
+// The cores this process may run on (fewer than the machine's under an
+// affinity mask such as taskset's).
+int usableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+  return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
+}
+
 }  // namespace
 
 int threadsForPoints(int count) {
-  int cores = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(count / kPointsPerThread, 1, std::max(cores, 1));
+  static const int cores = usableCores();
+  return std::clamp(count / kPointsPerThread, 1, cores);
 }
 
 void evaluatePoints(const CompiledFunction& f, const float* abscissae, int count, float* values,
