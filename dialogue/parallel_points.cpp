@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -54,19 +56,31 @@ void evaluatePoints(const CompiledFunction& f, const float* abscissae, int count
   std::atomic<int> done{0};
   int threads = threadsForPoints(count);
   int share = (count + threads - 1) / threads;
+
+  // The helpers say when they are through, so the calling thread can report
+  // progress while it waits for them without sleeping past their end.
+  std::mutex mutex;
+  std::condition_variable finished;
+  int running = threads - 1;
   std::vector<std::thread> helpers;
   helpers.reserve(threads - 1);
   for (int t = 1; t < threads; ++t) {
     int first = std::min(count, t * share);
     int last = std::min(count, first + share);
-    helpers.emplace_back(evaluateInPieces, std::cref(f), abscissae, first, last, values, failed,
-                         std::ref(done), PointsDone{});
+    helpers.emplace_back([&, first, last] {
+      evaluateInPieces(f, abscissae, first, last, values, failed, done, PointsDone{});
+      std::lock_guard<std::mutex> lock(mutex);
+      if (--running == 0) finished.notify_one();
+    });
   }
   evaluateInPieces(f, abscissae, 0, std::min(count, share), values, failed, done, pointsDone);
-  // The calling thread keeps reporting while the others finish their shares.
-  while (pointsDone && done.load() < count) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    pointsDone(done.load());
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; }))
+        break;
+    }
+    if (pointsDone) pointsDone(done.load());
   }
   for (std::thread& helper : helpers) helper.join();
 }
