@@ -61,12 +61,18 @@ void BM_Textual(benchmark::State& state) {
   state.SetLabel(kFunctions[state.range(0)].text);
 }
 
-void BM_Compiled(benchmark::State& state) {
+// The benchmark's function, compiled.
+CompiledFunction compiledFor(const benchmark::State& state) {
   char funzione[kTextSize];
   int lung;
   copyText(kFunctions[state.range(0)].text, funzione, lung);
   CompiledFunction f;
   compileFunction(funzione, lung, f);
+  return f;
+}
+
+void BM_Compiled(benchmark::State& state) {
+  const CompiledFunction f = compiledFor(state);
   const std::vector<float>& xs = abscissae();
   for (auto _ : state) {
     for (float x : xs) {
@@ -80,11 +86,7 @@ void BM_Compiled(benchmark::State& state) {
 }
 
 void BM_CompiledBatch(benchmark::State& state) {
-  char funzione[kTextSize];
-  int lung;
-  copyText(kFunctions[state.range(0)].text, funzione, lung);
-  CompiledFunction f;
-  compileFunction(funzione, lung, f);
+  const CompiledFunction f = compiledFor(state);
   const std::vector<float>& xs = abscissae();
   float values[kBatch];
   unsigned char failed[kBatch];
