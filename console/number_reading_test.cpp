@@ -4,7 +4,11 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
+
+#include "console/float_format.h"
 
 TEST(ReadDecimal, ReadsTheNumberAndStopsWhereItEnds) {
   struct Case {
@@ -52,11 +56,36 @@ TEST(ReadDecimal, RoundsOnceWithTheExtendedSignificand) {
   EXPECT_EQ(readDecimal("00000000000000000001"), 1.0L);
 }
 
+// Makes a locale with a decimal comma the numeric locale: an installed one,
+// or one compiled into a scratch folder when the locale sources are there
+// (the folder can go once the locale is loaded).
+bool useDecimalCommaLocale() {
+  if (std::setlocale(LC_NUMERIC, "it_IT.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+    return true;
+  char folder[] = "/tmp/newton-locale-XXXXXX";
+  if (!mkdtemp(folder)) return false;
+  std::string command = std::string("localedef -i it_IT -f UTF-8 ") + folder +
+                        "/it_IT.UTF-8 >/dev/null 2>&1";
+  bool made = std::system(command.c_str()) == 0;
+  if (made) {
+    setenv("LOCPATH", folder, 1);
+    made = std::setlocale(LC_NUMERIC, "it_IT.UTF-8") != nullptr;
+  }
+  int removed = std::system((std::string("rm -rf ") + folder).c_str());
+  (void)removed;
+  return made;
+}
+
 TEST(ReadDecimal, DoesNotDependOnTheLocale) {
-  // A locale with a decimal comma, where one is installed.
-  if (!std::setlocale(LC_NUMERIC, "it_IT.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+  if (!useDecimalCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma can be had";
+  ASSERT_EQ(std::localeconv()->decimal_point[0], ',');
   EXPECT_EQ(readDecimal("2.5"), 2.5L);
+  const char* end = nullptr;
+  EXPECT_EQ(readDecimal("2,5", &end), 2.0L);  // the comma is no decimal separator
+  EXPECT_EQ(*end, ',');
+  char text[kFloatTextSize];
+  formatFloat(1234.5678f, text);
+  EXPECT_STREQ(text, "1234.567749");
   std::setlocale(LC_NUMERIC, "C");
 }
 
