@@ -5,6 +5,7 @@
 
 #include "console/number_reading.h"
 #include "evaluator/arithmetic.h"
+#include "evaluator/compiled_batch_vector.h"
 #include "evaluator/field_value.h"
 #include "evaluator/group_scan.h"
 #include "evaluator/point_eval.h"
@@ -195,6 +196,13 @@ int evaluateCompiled(const CompiledFunction& f, float x, float& value) {
 
 void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* values,
                            unsigned char* failed) {
+  static const bool vector = vectorBatchAvailable();
+  if (vector && !f.textual) return evaluateCompiledBatchVector(f, xs, values, failed);
+  evaluateCompiledBatchScalar(f, xs, values, failed);
+}
+
+void evaluateCompiledBatchScalar(const CompiledFunction& f, const float* xs, float* values,
+                                 unsigned char* failed) {
   if (f.textual) {
     for (int k = 0; k < kBatch; ++k) failed[k] = evaluateText(f.funzione, f.lung, xs[k], values[k]);
     return;

@@ -64,5 +64,9 @@ int evaluateCompiled(const CompiledFunction& f, float x, float& value);
 // evaluateCompiled gives them for xs[k]. Working on several independent
 // points together lets their long chains of dependent operations overlap.
 constexpr int kBatch = 8;
+// It uses the vector form of compiled_batch_vector.h where the processor
+// has it, else evaluateCompiledBatchScalar.
 void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* values,
                            unsigned char* failed);
+void evaluateCompiledBatchScalar(const CompiledFunction& f, const float* xs, float* values,
+                                 unsigned char* failed);

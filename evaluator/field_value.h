@@ -73,7 +73,12 @@ inline long double fieldReading(float v) {
   std::uint32_t digits;
   int decimals;
   bool negative;
-  if (!field_detail::plainField(v, digits, decimals, negative)) return fieldReadingThroughText(v);
+  if (!field_detail::plainField(v, digits, decimals, negative)) {
+    // The field of a zero reads as that zero: "0" or "-0". Failed points go
+    // on with 0, so this is not rare.
+    if (v == 0) return v;
+    return fieldReadingThroughText(v);
+  }
   const long double reading =
       static_cast<long double>(digits) / field_detail::kPowersOfTen[decimals];
   return negative ? -reading : reading;

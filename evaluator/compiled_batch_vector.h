@@ -1,0 +1,23 @@
+#pragma once
+
+#include "evaluator/compiled_function.h"
+
+// The compiled form evaluated for kBatch points with 256-bit vector
+// arithmetic (AVX2 and FMA), four points to a register. Each step is done in
+// double precision for all lanes, with a check that shows when its rounding
+// to float, or the field's rounding to double, could differ from the long
+// double arithmetic the textual path uses; only the lanes the check flags
+// (about one in a thousand) are redone one by one with the scalar code.
+
+// True when the processor has the instructions this needs.
+bool vectorBatchAvailable();
+
+// As evaluateCompiledBatch, for a compiled (not textual) function. Only
+// where vectorBatchAvailable().
+void evaluateCompiledBatchVector(const CompiledFunction& f, const float* xs, float* values,
+                                 unsigned char* failed);
+
+// The value fields of four floats at once: readings[k] is
+// fieldReadingDouble(v[k]) and finalReadings[k] fieldReadingFloat(v[k]).
+// Only where vectorBatchAvailable().
+void fieldReadingsVector(const float* v, double* readings, float* finalReadings);
