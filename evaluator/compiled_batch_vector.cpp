@@ -21,10 +21,9 @@ constexpr int kVectors = kBatch / kLanes;
 static_assert(kBatch % kLanes == 0);
 constexpr int kAllLanes = (1 << kLanes) - 1;
 
-// 10^i for i = 0..15, all exact in double. Indexes are masked to 0..15 so
-// that a lane outside the plain range still reads inside the table.
-alignas(32) const double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// 10^i for i = 0..7, exact in float; the lookups below take their entries
+// from registers, which is much faster than gathering them from memory.
+alignas(32) const float kSmallTens[8] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
 
 // Whether the double r is at least 10^-j, exactly.
 constexpr bool atLeastTenth(double r, int j) {
@@ -52,15 +51,43 @@ constexpr double tenthUp(int j) {
 alignas(32) const double kTenthsUp[8] = {tenthUp(0), tenthUp(1), tenthUp(2), tenthUp(3),
                                          tenthUp(4), tenthUp(5), tenthUp(6), tenthUp(7)};
 
-// A lane's reading of its field as |digits| / 10^decimals rounded once to
-// double, with what the checks need.
-struct Quotient {
-  __m256d q;         // the magnitude of the reading, rounded to double
-  __m256d residual;  // digits - q * 10^decimals, exact
-  __m256d divisor;   // 10^decimals
-  __m256d sign;      // the sign bit of the negative lanes
-  __m256i plain;     // all ones in the lanes whose field is plain
+#define INLINE_VECTOR_CODE __attribute__((target("avx2,fma"), always_inline)) inline
+
+// The entries table[i] of an 8-entry table of doubles, i in 0..7 in each
+// lane (as a 64-bit integer), picked out of two registers.
+INLINE_VECTOR_CODE __m256d lookupDouble(const double* table, __m256i index) {
+  const __m256i twice = _mm256_add_epi64(index, index);
+  // The two 32-bit halves of entry i are 2i and 2i+1 of a 4-entry register.
+  const __m256i halves = _mm256_or_si256(
+      twice, _mm256_slli_epi64(_mm256_add_epi64(twice, _mm256_set1_epi64x(1)), 32));
+  const __m256 low = _mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_load_pd(table)), halves);
+  const __m256 high = _mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_load_pd(table + 4)), halves);
+  // Bit 2 of the index chooses the register.
+  return _mm256_blendv_pd(_mm256_castps_pd(low), _mm256_castps_pd(high),
+                          _mm256_castsi256_pd(_mm256_slli_epi64(index, 61)));
+}
+
+// 10^(i mod 8) for i in the low 32 bits of each lane, as doubles.
+INLINE_VECTOR_CODE __m256d smallPowerOfTen(__m256i index) {
+  const __m256i packed = _mm256_permutevar8x32_epi32(index, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+  const __m256 tens = _mm256_permutevar8x32_ps(_mm256_load_ps(kSmallTens), packed);
+  return _mm256_cvtps_pd(_mm256_castps256_ps128(tens));
+}
+
+// The readings of the fields of n registers of lanes as |digits| /
+// 10^decimals rounded once to double, with what the checks need. Each step
+// is done for every register before the next, so that the long chains of
+// dependent operations of the registers run side by side.
+template <int n>
+struct Quotients {
+  __m256d q[n];         // the magnitude of the reading, rounded to double
+  __m256d residual[n];  // digits - q * 10^decimals, exact
+  __m256d divisor[n];   // 10^decimals
+  __m256d sign[n];      // the sign bit of the negative lanes
+  __m256i plain[n];     // all ones in the lanes whose field is plain
 };
+
+#define EACH _Pragma("GCC unroll 4") for (int v = 0; v < n; ++v)
 
 // The field of each lane's float a, as field_value.h describes it: the
 // nine significant digits of "%.9g" (|a| * 10^s is exact in double for
@@ -68,61 +95,72 @@ struct Quotient {
 // keeps, and the reading. A binade that straddles the lowest plain exponent
 // (s = 13), values outside the plain range, zero, infinities and NaN are
 // not plain here and go to the scalar code.
-VECTOR_CODE inline Quotient plainQuotient(__m256d a) {
+template <int n>
+INLINE_VECTOR_CODE void plainQuotients(const __m256d* a, Quotients<n>& r) {
   const __m256d signBit = _mm256_set1_pd(-0.0);
-  const __m256i lowWord = _mm256_set1_epi64x(0xFFFFFFFF);
-  const __m256i fifteen = _mm256_set1_epi64x(15);
-  Quotient r;
-  r.sign = _mm256_and_pd(a, signBit);
-  const __m256d magnitude = _mm256_andnot_pd(signBit, a);
-  const __m256i negative = _mm256_srli_epi64(_mm256_castpd_si256(r.sign), 63);
-
+  const int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  __m256d magnitude[n], scale[n], nine[n], lowerNine[n];
+  __m256i negative[n], s[n], used[n], dropped[n];
+  EACH {
+    r.sign[v] = _mm256_and_pd(a[v], signBit);
+    magnitude[v] = _mm256_andnot_pd(signBit, a[v]);
+    negative[v] = _mm256_srli_epi64(_mm256_castpd_si256(r.sign[v]), 63);
+  }
   // The binary exponent e, then the decimal exponent of 2^e: floor(e *
   // log10 2) = (e * 1233) >> 12 over the exponents that matter, in the low
   // 32 bits of each lane; s = 8 - that.
-  const __m256i e =
-      _mm256_sub_epi32(_mm256_srli_epi64(_mm256_castpd_si256(magnitude), 52), _mm256_set1_epi64x(1023));
-  const __m256i lowerExponent = _mm256_srai_epi32(_mm256_mullo_epi32(e, _mm256_set1_epi32(1233)), 12);
-  const __m256i s = _mm256_and_si256(_mm256_sub_epi32(_mm256_set1_epi32(8), lowerExponent), lowWord);
-  __m256i plain = _mm256_cmpgt_epi64(_mm256_set1_epi64x(13), s);  // 0 <= s <= 12
-
-  // Nine digits at the lower decimal exponent; 10^9 or more moves the
-  // value to the upper one.
-  const __m256d lowerNine = _mm256_round_pd(
-      _mm256_mul_pd(magnitude, _mm256_i64gather_pd(kTens, _mm256_and_si256(s, fifteen), 8)),
-      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-  const __m256i upper =
-      _mm256_castpd_si256(_mm256_cmp_pd(lowerNine, _mm256_set1_pd(1e9), _CMP_GE_OQ));
-  const __m256i used = _mm256_add_epi64(s, upper);  // s - 1 in the upper lanes
-  // Plain: -4 <= 8 - used <= 8 - negative.
-  plain = _mm256_and_si256(plain, _mm256_cmpgt_epi64(used, _mm256_sub_epi64(negative, _mm256_set1_epi64x(1))));
-  const __m256i usedIndex = _mm256_and_si256(used, fifteen);
-  const __m256d nine = _mm256_round_pd(
-      _mm256_mul_pd(magnitude, _mm256_i64gather_pd(kTens, usedIndex, 8)),
-      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-
+  EACH {
+    const __m256i e = _mm256_sub_epi32(_mm256_srli_epi64(_mm256_castpd_si256(magnitude[v]), 52),
+                                       _mm256_set1_epi64x(1023));
+    const __m256i lower = _mm256_srai_epi32(_mm256_mullo_epi32(e, _mm256_set1_epi32(1233)), 12);
+    s[v] = _mm256_and_si256(_mm256_sub_epi32(_mm256_set1_epi32(8), lower),
+                            _mm256_set1_epi64x(0xFFFFFFFF));
+    r.plain[v] = _mm256_cmpgt_epi64(_mm256_set1_epi64x(13), s[v]);  // 0 <= s <= 12
+  }
+  // 10^s, as 10^(s mod 8) times 10^8 from s = 8 on: exact.
+  EACH {
+    const __m256d overEight = _mm256_castsi256_pd(_mm256_cmpgt_epi64(s[v], _mm256_set1_epi64x(7)));
+    scale[v] = _mm256_mul_pd(smallPowerOfTen(s[v]),
+                             _mm256_blendv_pd(_mm256_set1_pd(1.0), _mm256_set1_pd(1e8), overEight));
+  }
+  // Nine digits at the lower decimal exponent and at the upper one, whose
+  // scale is 10^(s-1) (10^s * 0.1 rounds to it exactly); 10^9 or more at
+  // the lower one moves the value to the upper one.
+  EACH {
+    lowerNine[v] = _mm256_round_pd(_mm256_mul_pd(magnitude[v], scale[v]), nearest);
+    nine[v] = _mm256_round_pd(
+        _mm256_mul_pd(magnitude[v], _mm256_mul_pd(scale[v], _mm256_set1_pd(0.1))), nearest);
+  }
+  EACH {
+    const __m256d upper = _mm256_cmp_pd(lowerNine[v], _mm256_set1_pd(1e9), _CMP_GE_OQ);
+    nine[v] = _mm256_blendv_pd(lowerNine[v], nine[v], upper);
+    used[v] = _mm256_add_epi64(s[v], _mm256_castpd_si256(upper));  // s - 1 when upper
+    // Plain: -4 <= 8 - used <= 8 - negative.
+    r.plain[v] = _mm256_and_si256(
+        r.plain[v], _mm256_cmpgt_epi64(used[v], _mm256_sub_epi64(negative[v], _mm256_set1_epi64x(1))));
+    used[v] = _mm256_and_si256(used[v], _mm256_set1_epi64x(15));
+  }
   // The cut drops j digits: j = 1 + negative + max(used - 8, 0), one fewer
   // when the value has all its digits before the point (used == negative).
-  const __m256i belowOne = _mm256_max_epi32(_mm256_sub_epi32(usedIndex, _mm256_set1_epi64x(8)),
-                                            _mm256_setzero_si256());
-  __m256i dropped = _mm256_add_epi64(_mm256_add_epi64(_mm256_set1_epi64x(1), negative), belowOne);
-  dropped = _mm256_add_epi64(dropped, _mm256_cmpeq_epi64(usedIndex, negative));
-  const __m256i droppedIndex = _mm256_and_si256(dropped, _mm256_set1_epi64x(7));
-  const __m256d digits = _mm256_floor_pd(
-      _mm256_mul_pd(nine, _mm256_i64gather_pd(kTenthsUp, droppedIndex, 8)));
-
-  // decimals = used - dropped.
-  const __m256i decimals = _mm256_and_si256(_mm256_sub_epi64(usedIndex, droppedIndex), fifteen);
-  r.divisor = _mm256_i64gather_pd(kTens, decimals, 8);
-  r.q = _mm256_div_pd(digits, r.divisor);
-  r.residual = _mm256_fnmadd_pd(r.q, r.divisor, digits);
-  r.plain = plain;
-  return r;
+  EACH {
+    const __m256i belowOne = _mm256_max_epi32(_mm256_sub_epi32(used[v], _mm256_set1_epi64x(8)),
+                                              _mm256_setzero_si256());
+    __m256i j = _mm256_add_epi64(_mm256_add_epi64(_mm256_set1_epi64x(1), negative[v]), belowOne);
+    j = _mm256_add_epi64(j, _mm256_cmpeq_epi64(used[v], negative[v]));
+    dropped[v] = _mm256_and_si256(j, _mm256_set1_epi64x(7));
+  }
+  EACH {
+    nine[v] = _mm256_floor_pd(_mm256_mul_pd(nine[v], lookupDouble(kTenthsUp, dropped[v])));
+    // decimals = used - dropped, at most 7.
+    r.divisor[v] = smallPowerOfTen(_mm256_sub_epi64(used[v], dropped[v]));
+  }
+  EACH r.q[v] = _mm256_div_pd(nine[v], r.divisor[v]);
+  EACH r.residual[v] = _mm256_fnmadd_pd(r.q[v], r.divisor[v], nine[v]);
 }
 
 // Lanes of q next to a midpoint between two floats: its rounding to float
 // could differ from that of a value rounded to 64 bits first.
-VECTOR_CODE inline __m256i nearFloatMidpoint(__m256d q) {
+INLINE_VECTOR_CODE __m256i nearFloatMidpoint(__m256d q) {
   const __m256i low = _mm256_sub_epi64(
       _mm256_and_si256(_mm256_castpd_si256(q), _mm256_set1_epi64x(0x1FFFFFFF)),
       _mm256_set1_epi64x(0x0FFFFFFF));
@@ -130,33 +168,41 @@ VECTOR_CODE inline __m256i nearFloatMidpoint(__m256d q) {
                           _mm256_cmpgt_epi64(_mm256_set1_epi64x(3), low));
 }
 
-VECTOR_CODE inline int laneBits(__m256i mask) {
+INLINE_VECTOR_CODE int laneBits(__m256i mask) {
   return _mm256_movemask_pd(_mm256_castsi256_pd(mask));
 }
 
-// The reading of each lane's field as double (fieldReadingDouble); the
-// lanes left to the scalar code are set in scalarLanes. The reading rounded
-// to 64 bits and then to double differs from q only if the exact quotient
-// lies within 2^-12 of an ulp of a midpoint between two doubles, and then
-// |residual| is close to half an ulp times the divisor.
-VECTOR_CODE inline __m256d fieldReadingDoubles(__m256d a, int& scalarLanes) {
-  const Quotient r = plainQuotient(a);
-  const __m256d binade =
-      _mm256_and_pd(r.q, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
-  // Half an ulp, a little less: 2^-53 * (1 - 2^-9) of the binade.
-  const __m256d limit =
-      _mm256_mul_pd(_mm256_mul_pd(binade, r.divisor), _mm256_set1_pd(0x1.ffp-54));
-  const __m256d distance = _mm256_andnot_pd(_mm256_set1_pd(-0.0), r.residual);
-  const __m256i nearMidpoint = _mm256_castpd_si256(_mm256_cmp_pd(distance, limit, _CMP_GE_OQ));
-  scalarLanes = laneBits(_mm256_andnot_si256(nearMidpoint, r.plain)) ^ kAllLanes;
-  return _mm256_or_pd(r.q, r.sign);
+// The readings of each lane's field as double (fieldReadingDouble); the
+// lanes left to the scalar code are set in scalarLanes[v]. The reading
+// rounded to 64 bits and then to double differs from q only if the exact
+// quotient lies within 2^-12 of an ulp of a midpoint between two doubles,
+// and then |residual| is close to half an ulp times the divisor.
+template <int n>
+INLINE_VECTOR_CODE void fieldReadingDoubles(const __m256d* a, __m256d* readings, int* scalarLanes) {
+  Quotients<n> r;
+  plainQuotients<n>(a, r);
+  EACH {
+    const __m256d binade =
+        _mm256_and_pd(r.q[v], _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
+    // Half an ulp, a little less: 2^-53 * (1 - 2^-9) of the binade.
+    const __m256d limit =
+        _mm256_mul_pd(_mm256_mul_pd(binade, r.divisor[v]), _mm256_set1_pd(0x1.ffp-54));
+    const __m256d distance = _mm256_andnot_pd(_mm256_set1_pd(-0.0), r.residual[v]);
+    const __m256i nearMidpoint = _mm256_castpd_si256(_mm256_cmp_pd(distance, limit, _CMP_GE_OQ));
+    scalarLanes[v] = laneBits(_mm256_andnot_si256(nearMidpoint, r.plain[v])) ^ kAllLanes;
+    readings[v] = _mm256_or_pd(r.q[v], r.sign[v]);
+  }
 }
 
 // The same rounded to float (fieldReadingFloat), as doubles.
-VECTOR_CODE inline __m256d fieldReadingFloats(__m256d a, int& scalarLanes) {
-  const Quotient r = plainQuotient(a);
-  scalarLanes = laneBits(_mm256_andnot_si256(nearFloatMidpoint(r.q), r.plain)) ^ kAllLanes;
-  return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_or_pd(r.q, r.sign)));
+template <int n>
+INLINE_VECTOR_CODE void fieldReadingFloats(const __m256d* a, __m256d* readings, int* scalarLanes) {
+  Quotients<n> r;
+  plainQuotients<n>(a, r);
+  EACH {
+    scalarLanes[v] = laneBits(_mm256_andnot_si256(nearFloatMidpoint(r.q[v]), r.plain[v])) ^ kAllLanes;
+    readings[v] = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_or_pd(r.q[v], r.sign[v])));
+  }
 }
 
 // r rounded to float, as double. The textual path rounds the exact result
@@ -164,7 +210,7 @@ VECTOR_CODE inline __m256d fieldReadingFloats(__m256d a, int& scalarLanes) {
 // gives the same float unless r is next to a midpoint between two floats or
 // outside the range of normal floats (zero included), and those lanes are
 // set in scalarLanes.
-VECTOR_CODE inline __m256d roundedToFloat(__m256d r, int& scalarLanes) {
+INLINE_VECTOR_CODE __m256d roundedToFloat(__m256d r, int& scalarLanes) {
   const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), r);
   const __m256d normal = _mm256_and_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p-126), _CMP_GE_OQ),
                                        _mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p127), _CMP_LT_OQ));
@@ -183,7 +229,7 @@ struct Batch {
 
 // A point stops at its first value that is not finite; its lane goes on
 // with 0 so that no later step sees that value.
-VECTOR_CODE inline __m256d keepFinite(Batch& batch, int vector, __m256d value) {
+INLINE_VECTOR_CODE __m256d keepFinite(Batch& batch, int vector, __m256d value) {
   const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), value);
   const __m256d finite = _mm256_cmp_pd(magnitude, _mm256_set1_pd(INFINITY), _CMP_LT_OQ);
   const int notFinite = _mm256_movemask_pd(finite) ^ kAllLanes;
@@ -191,7 +237,7 @@ VECTOR_CODE inline __m256d keepFinite(Batch& batch, int vector, __m256d value) {
   return _mm256_and_pd(value, finite);
 }
 
-VECTOR_CODE inline __m256d applyOperator(char op, __m256d a, __m256d n) {
+INLINE_VECTOR_CODE __m256d applyOperator(char op, __m256d a, __m256d n) {
   switch (op) {
     case '+': return _mm256_add_pd(n, a);
     case '-': return _mm256_sub_pd(a, n);
@@ -241,33 +287,45 @@ VECTOR_CODE void applyFunctionToLanes(Batch& batch, int function) {
   }
 }
 
-// The value field read back as double, for the lanes of one register.
-VECTOR_CODE __m256d fieldReadingsOf(__m256d a) {
-  int scalarLanes;
-  __m256d readings = fieldReadingDoubles(a, scalarLanes);
-  if (scalarLanes != 0) {
+// The value fields of n registers (a batch) read back as double. The vector
+// part is done kSideBySide registers at a time, so that their long chains of
+// dependent operations overlap; more would not fit in the 16 registers.
+constexpr int kSideBySide = 4;
+
+template <int n>
+VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
+  constexpr int side = n < kSideBySide ? n : kSideBySide;
+  static_assert(n % side == 0);
+  int scalarLanes[n];
+  for (int first = 0; first < n; first += side)
+    fieldReadingDoubles<side>(a + first, readings + first, scalarLanes + first);
+  for (int v = 0; v < n; ++v) {
+    if (scalarLanes[v] == 0) continue;
     for (int k = 0; k < kLanes; ++k) {
-      if (scalarLanes >> k & 1) readings[k] = fieldReadingDouble(static_cast<float>(a[k]));
+      if (scalarLanes[v] >> k & 1) readings[v][k] = fieldReadingDouble(static_cast<float>(a[v][k]));
     }
   }
-  return readings;
 }
 
-// The final reading of the last field, as float values in doubles.
-VECTOR_CODE __m256d finalReadingsOf(__m256d a) {
-  int scalarLanes;
-  __m256d readings = fieldReadingFloats(a, scalarLanes);
-  if (scalarLanes != 0) {
+// The final readings of the last fields, as float values in doubles.
+template <int n>
+VECTOR_CODE void finalReadingsOf(const __m256d* a, __m256d* readings) {
+  constexpr int side = n < kSideBySide ? n : kSideBySide;
+  static_assert(n % side == 0);
+  int scalarLanes[n];
+  for (int first = 0; first < n; first += side)
+    fieldReadingFloats<side>(a + first, readings + first, scalarLanes + first);
+  for (int v = 0; v < n; ++v) {
+    if (scalarLanes[v] == 0) continue;
     for (int k = 0; k < kLanes; ++k) {
-      if (scalarLanes >> k & 1) readings[k] = fieldReadingFloat(static_cast<float>(a[k]));
+      if (scalarLanes[v] >> k & 1) readings[v][k] = fieldReadingFloat(static_cast<float>(a[v][k]));
     }
   }
-  return readings;
 }
 
 // A double as the float a term's value becomes when it replaces the running
 // value; a field "-0" gives +0 there (see replacingValue).
-VECTOR_CODE inline __m256d asReplacingFloat(__m256d value) {
+INLINE_VECTOR_CODE __m256d asReplacingFloat(__m256d value) {
   return _mm256_add_pd(_mm256_cvtps_pd(_mm256_cvtpd_ps(value)), _mm256_setzero_pd());
 }
 
@@ -311,14 +369,18 @@ VECTOR_CODE void evaluateCompiledBatchVector(const CompiledFunction& f, const fl
       }
     }
     if (group.function != kNoName) applyFunctionToLanes(batch, group.function);
-    if (g < top) {
-      for (int v = 0; v < kVectors; ++v) fieldValues[g][v] = fieldReadingsOf(batch.accum[v]);
-    }
+    if (g < top) fieldReadingsOf<kVectors>(batch.accum, fieldValues[g]);
   }
+  if (f.rereadTop) {
+    __m256d readings[kVectors];
+    fieldReadingsOf<kVectors>(batch.accum, readings);
+    for (int v = 0; v < kVectors; ++v)
+      batch.accum[v] = keepFinite(batch, v, asReplacingFloat(readings[v]));
+  }
+  __m256d results[kVectors];
+  finalReadingsOf<kVectors>(batch.accum, results);
   for (int v = 0; v < kVectors; ++v) {
-    __m256d last = batch.accum[v];
-    if (f.rereadTop) last = keepFinite(batch, v, asReplacingFloat(fieldReadingsOf(last)));
-    const __m256d result = keepFinite(batch, v, finalReadingsOf(last));
+    const __m256d result = keepFinite(batch, v, results[v]);
     _mm_storeu_ps(values + v * kLanes, _mm256_cvtpd_ps(result));
   }
   for (int k = 0; k < kBatch; ++k) {
@@ -329,6 +391,10 @@ VECTOR_CODE void evaluateCompiledBatchVector(const CompiledFunction& f, const fl
 
 VECTOR_CODE void fieldReadingsVector(const float* v, double* readings, float* finalReadings) {
   const __m256d a = _mm256_cvtps_pd(_mm_loadu_ps(v));
-  _mm256_storeu_pd(readings, fieldReadingsOf(a));
-  _mm_storeu_ps(finalReadings, _mm256_cvtpd_ps(finalReadingsOf(a)));
+  __m256d fieldReadings;
+  fieldReadingsOf<1>(&a, &fieldReadings);
+  _mm256_storeu_pd(readings, fieldReadings);
+  __m256d finals;
+  finalReadingsOf<1>(&a, &finals);
+  _mm_storeu_ps(finalReadings, _mm256_cvtpd_ps(finals));
 }

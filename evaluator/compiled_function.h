@@ -63,7 +63,7 @@ int evaluateCompiled(const CompiledFunction& f, float x, float& value);
 // The same for kBatch points at once: failed[k] and values[k] as
 // evaluateCompiled gives them for xs[k]. Working on several independent
 // points together lets their long chains of dependent operations overlap.
-constexpr int kBatch = 8;
+constexpr int kBatch = 32;
 // It uses the vector form of compiled_batch_vector.h where the processor
 // has it, else evaluateCompiledBatchScalar.
 void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* values,
