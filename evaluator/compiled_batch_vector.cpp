@@ -246,14 +246,34 @@ INLINE_VECTOR_CODE __m256d applyOperator(char op, __m256d a, __m256d n) {
   }
 }
 
+// a^2 as the textual path computes it, the float of pow(a, 2) in double:
+// the square of a float is exact in double, and pow returns a result that
+// is exactly representable exactly (its error is below one ulp), so this is
+// a * a rounded once to float. The lanes whose exponent is not 2 are set in
+// scalarLanes.
+INLINE_VECTOR_CODE __m256d squared(__m256d a, __m256d exponent, int& scalarLanes) {
+  const __m256d two = _mm256_cmp_pd(exponent, _mm256_set1_pd(2.0), _CMP_EQ_OQ);
+  const __m256d square = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(a, a)));
+  // A square beyond the float range is left to the scalar code, which
+  // fails the point.
+  const __m256d finite = _mm256_cmp_pd(square, _mm256_set1_pd(INFINITY), _CMP_LT_OQ);
+  scalarLanes = _mm256_movemask_pd(_mm256_and_pd(two, finite)) ^ kAllLanes;
+  return square;
+}
+
 // accum = accum op operand in every lane, operands[v] holding the operands
-// of vector v. '^' and the lanes the check flags take the scalar code.
+// of vector v. The lanes the checks flag, and '^' with another exponent
+// than 2, take the scalar code.
 VECTOR_CODE void operateOnLanes(Batch& batch, char op, const __m256d* operands) {
   for (int v = 0; v < kVectors; ++v) {
     const __m256d a = batch.accum[v];
-    int scalarLanes = kAllLanes;
-    __m256d result = a;
-    if (op != '^') result = roundedToFloat(applyOperator(op, a, operands[v]), scalarLanes);
+    int scalarLanes;
+    __m256d result;
+    if (op == '^') {
+      result = squared(a, operands[v], scalarLanes);
+    } else {
+      result = roundedToFloat(applyOperator(op, a, operands[v]), scalarLanes);
+    }
     if (scalarLanes != 0) {
       int notFinite = 0;
       for (int k = 0; k < kLanes; ++k) {
@@ -271,8 +291,29 @@ VECTOR_CODE void operateOnLanes(Batch& batch, char op, const __m256d* operands) 
   }
 }
 
-// The named function of a group, one lane at a time.
+double naturalLog(double v) { return std::log(v); }
+double tangent(double v) { return std::tan(v); }
+double sine(double v) { return std::sin(v); }
+double cosine(double v) { return std::cos(v); }
+
+// A named function of a group, one lane at a time, as applyFunction does it
+// (each lane holds a float, so the lane is the double the function takes).
+template <double (*function)(double)>
+VECTOR_CODE void mapLanes(Batch& batch) {
+  for (int v = 0; v < kVectors; ++v) {
+    for (int k = 0; k < kLanes; ++k) batch.accum[v][k] = static_cast<float>(function(batch.accum[v][k]));
+  }
+  for (int v = 0; v < kVectors; ++v) batch.accum[v] = keepFinite(batch, v, batch.accum[v]);
+}
+
 VECTOR_CODE void applyFunctionToLanes(Batch& batch, int function) {
+  switch (function) {
+    case kLn: return mapLanes<naturalLog>(batch);
+    case kTan: return mapLanes<tangent>(batch);
+    case kSen: return mapLanes<sine>(batch);
+    case kCos: return mapLanes<cosine>(batch);
+    default: break;
+  }
   for (int v = 0; v < kVectors; ++v) {
     int failedLanes = 0;
     for (int k = 0; k < kLanes; ++k) {
