@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "editor/random_function.h"
+#include "evaluator/compiled_batch_vector.h"
 #include "evaluator/point_eval.h"
 
 namespace {
@@ -47,6 +49,32 @@ void expectSame(const std::string& text, float x) {
   EXPECT_EQ(got.bits, want.bits) << text << " at " << std::hexfloat << x;
 }
 
+// The batch evaluations of xs[0..kBatch-1]: the one the run uses, and the
+// scalar and vector ones it chooses between.
+using BatchEvaluation = void (*)(const CompiledFunction&, const float*, float*, unsigned char*);
+
+std::vector<BatchEvaluation> batchEvaluations(const CompiledFunction& f) {
+  std::vector<BatchEvaluation> evaluations{evaluateCompiledBatch, evaluateCompiledBatchScalar};
+  if (vectorBatchAvailable() && !f.textual) evaluations.push_back(evaluateCompiledBatchVector);
+  return evaluations;
+}
+
+// Every batch evaluation of xs gives the textual path's outcomes, wanted.
+void expectSameBatches(const CompiledFunction& f, const float* xs, const Outcome* wanted) {
+  const std::string text(f.funzione, f.lung);
+  for (BatchEvaluation evaluate : batchEvaluations(f)) {
+    float values[kBatch];
+    unsigned char failed[kBatch];
+    evaluate(f, xs, values, failed);
+    for (int k = 0; k < kBatch; ++k) {
+      const Outcome& want = wanted[k];
+      ASSERT_EQ(failed[k], want.failed) << text << " at " << std::hexfloat << xs[k];
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(values[k]), want.bits)
+          << text << " at " << std::hexfloat << xs[k];
+    }
+  }
+}
+
 }  // namespace
 
 TEST(CompiledFunction, HandsTouchingGroupsToTheTextualPath) {
@@ -62,8 +90,16 @@ TEST(CompiledFunction, MatchesTheWorkedExamples) {
                          "(x+1)*((x+2)*3)", "((x-1)*2)", "2*ln(x)", "1/x", "tan(x)/(x)",
                          "rad(x)", "x^2", "((x^2)*3)+1", "-(x)*0"};
   const float xs[] = {0.5f, 0.0f, 0.3f, 0.7f, 2.0f, -0.5f, -0.0f, 4.0f, 1e-6f, 3e38f, -3e38f};
-  for (const char* text : texts)
+  constexpr int kPoints = sizeof xs / sizeof xs[0];
+  float batch[kBatch];
+  for (int k = 0; k < kBatch; ++k) batch[k] = xs[k % kPoints];
+  for (const char* text : texts) {
     for (float x : xs) expectSame(text, x);
+    CompiledFunction f = compile(text);
+    Outcome wanted[kBatch];
+    for (int k = 0; k < kBatch; ++k) wanted[k] = textual(f.funzione, f.lung, batch[k]);
+    expectSameBatches(f, batch, wanted);
+  }
 }
 
 TEST(CompiledFunction, NegativeZeroFieldsReadAsZero) {
@@ -81,52 +117,52 @@ TEST(CompiledFunction, EvaluatesTouchingTextsThroughTheText) {
 }
 
 // Differential test: random functions the editor accepts, at points from
-// ordinary intervals and from arbitrary bit patterns.
+// ordinary intervals and from arbitrary bit patterns, mixed in one batch,
+// and at points that walk a short interval as an integration run does.
 TEST(CompiledFunction, AgreesWithTheTextualPathOnRandomFunctions) {
   std::mt19937_64 random(42);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   std::uniform_real_distribution<float> wide(-10.0f, 10.0f);
+  std::uniform_real_distribution<float> stepExponent(-20.0f, -4.0f);
   int compared = 0;
   int textualTexts = 0;
-  for (std::uint64_t seed = 0; compared < 210000; ++seed) {
+  int texts = 0;
+  for (std::uint64_t seed = 0; compared < 420000; ++seed) {
     char funzione[kTextSize];
     int lung = 0;
     ASSERT_EQ(randomFunction(seed, funzione, lung), 0);
     CompiledFunction f;
     compileFunction(funzione, lung, f);
     textualTexts += f.textual;
+    ++texts;
     float xs[kBatch];
     Outcome wanted[kBatch];
-    for (int k = 0; k < 2 * kBatch; ++k) {
-      float x;
-      switch (k % 4) {
-        case 0: x = unit(random); break;
-        case 1: x = wide(random); break;
-        case 2: x = std::bit_cast<float>(static_cast<std::uint32_t>(random())); break;
-        default: x = static_cast<float>(static_cast<int>(random() % 21) - 10); break;
+    const bool walk = seed % 2 == 1;
+    const float step = std::exp2(stepExponent(random));
+    float x = wide(random);
+    for (int k = 0; k < kBatch; ++k) {
+      if (walk) {
+        x += step;
+      } else {
+        switch (k % 4) {
+          case 0: x = unit(random); break;
+          case 1: x = wide(random); break;
+          case 2: x = std::bit_cast<float>(static_cast<std::uint32_t>(random())); break;
+          default: x = static_cast<float>(static_cast<int>(random() % 21) - 10); break;
+        }
       }
-      xs[k % kBatch] = x;
+      xs[k] = x;
       Outcome want = textual(funzione, lung, x);
-      wanted[k % kBatch] = want;
+      wanted[k] = want;
       Outcome got = compiled(f, x);
       ++compared;
       ASSERT_EQ(got.failed, want.failed)
           << std::string(funzione, lung) << " at " << std::hexfloat << x;
       ASSERT_EQ(got.bits, want.bits) << std::string(funzione, lung) << " at " << std::hexfloat << x;
-      if (k % kBatch == kBatch - 1) {
-        // The same points evaluated together.
-        float values[kBatch];
-        unsigned char failed[kBatch];
-        evaluateCompiledBatch(f, xs, values, failed);
-        for (int b = 0; b < kBatch; ++b) {
-          ASSERT_EQ(failed[b], wanted[b].failed)
-              << std::string(funzione, lung) << " at " << std::hexfloat << xs[b];
-          ASSERT_EQ(std::bit_cast<std::uint32_t>(values[b]), wanted[b].bits)
-              << std::string(funzione, lung) << " at " << std::hexfloat << xs[b];
-        }
-      }
     }
+    expectSameBatches(f, xs, wanted);
+    if (HasFatalFailure()) return;
   }
   // Most texts must take the compiled path, or the test proves little.
-  EXPECT_LT(textualTexts * 5, compared / (2 * kBatch));
+  EXPECT_LT(textualTexts * 5, texts);
 }

@@ -9,6 +9,8 @@
 #include <limits>
 #include <random>
 
+#include "evaluator/compiled_batch_vector.h"
+
 namespace {
 
 bool sameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
@@ -23,6 +25,29 @@ void expectSameReading(float v) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(fieldReadingFloat(v)),
             std::bit_cast<std::uint32_t>(static_cast<float>(text)))
       << std::hexfloat << v;
+}
+
+// The vector form on four floats at once, lane by lane against the text.
+void expectSameVectorReadings(const float* v) {
+  if (!vectorBatchAvailable()) return;
+  double readings[4];
+  float finals[4];
+  fieldReadingsVector(v, readings, finals);
+  for (int k = 0; k < 4; ++k) {
+    long double text = fieldReadingThroughText(v[k]);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(readings[k]),
+              std::bit_cast<std::uint64_t>(static_cast<double>(text)))
+        << std::hexfloat << v[k] << " in lane " << k;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(finals[k]),
+              std::bit_cast<std::uint32_t>(static_cast<float>(text)))
+        << std::hexfloat << v[k] << " in lane " << k;
+  }
+}
+
+void expectSameEverywhere(float v) {
+  expectSameReading(v);
+  const float lanes[4] = {v, -v, std::nextafter(v, 0.0f), std::nextafter(v, 2 * v)};
+  expectSameVectorReadings(lanes);
 }
 
 }  // namespace
@@ -47,7 +72,7 @@ TEST(FieldReading, ReadsWhatTheFieldTextSays) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fieldReading(c.v), c.reading) << c.v;
-    expectSameReading(c.v);
+    expectSameEverywhere(c.v);
   }
   EXPECT_TRUE(std::signbit(fieldReading(-0.0f)));
   EXPECT_EQ(fieldReading(0.0f), 0.0L);
@@ -64,6 +89,13 @@ TEST(FieldReading, AgreesWithTheTextAtTheEdgesOfThePlainRange) {
     expectSameReading(-v);
     expectSameReading(std::nextafter(v, 0.0f));
     expectSameReading(std::nextafter(v, 2 * v));
+    expectSameEverywhere(v);
+  }
+  // The binades around the lowest plain exponent, which the vector form
+  // leaves to the scalar code, and the power-of-ten boundaries.
+  for (float decade = 1e-5f; decade < 2e9f; decade *= 10) {
+    for (float v : {decade, std::nextafter(decade, 0.0f), decade * 0.9999999f, decade * 1.0000001f})
+      expectSameEverywhere(v);
   }
 }
 
@@ -79,6 +111,16 @@ TEST(FieldReading, AgreesWithTheTextOverRandomFloats) {
   std::uniform_real_distribution<float> ordinary(-1000.0f, 1000.0f);
   for (int i = 0; i < 300000; ++i) {
     expectSameReading(ordinary(random));
+    if (HasFailure()) return;
+  }
+  // Four different floats to a vector register.
+  for (int i = 0; i < 100000; ++i) {
+    float lanes[4];
+    for (float& v : lanes) {
+      v = i % 2 ? ordinary(random) : std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+      if (!std::isfinite(v)) v = 1.0f;
+    }
+    expectSameVectorReadings(lanes);
     if (HasFailure()) return;
   }
 }

@@ -5,7 +5,9 @@
 // codes (each byte % 24 + 1, entered through the editor's own steps); the
 // bytes after the codes are read four at a time as float bit patterns for x.
 // A few more x values are drawn from a hash of the whole input, uniformly on
-// [0, 1] and [-10, 10], so every input also tries ordinary abscissae.
+// [0, 1] and [-10, 10], so every input also tries ordinary abscissae, and a
+// batch more walk a short interval from the first x. Every point is also
+// evaluated in batches, by each batch evaluation.
 // Inputs whose codes do not finish a function are ignored.
 
 #include <bit>
@@ -13,9 +15,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "editor/random_function.h"
+#include "evaluator/compiled_batch_vector.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
 #include "evaluator/text.h"
@@ -25,6 +30,7 @@ namespace {
 constexpr int kMostCodes = 255;
 constexpr int kMostPatternPoints = 16;
 constexpr int kDrawnPoints = 4;
+constexpr int kMostPoints = kMostPatternPoints + kDrawnPoints + kBatch;
 
 std::uint64_t hashBytes(const std::uint8_t* data, std::size_t size) {
   std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
@@ -49,9 +55,9 @@ std::uint64_t hashBytes(const std::uint8_t* data, std::size_t size) {
 
 // The points compared for one input, with what the text gives at each.
 struct Points {
-  float x[kMostPatternPoints + kDrawnPoints];
-  float want[kMostPatternPoints + kDrawnPoints];
-  int wantFailed[kMostPatternPoints + kDrawnPoints];
+  float x[kMostPoints];
+  float want[kMostPoints];
+  int wantFailed[kMostPoints];
   int count = 0;
 };
 
@@ -69,26 +75,35 @@ void compareAt(const CompiledFunction& f, const char* funzione, int lung, float 
   ++points.count;
 }
 
-// The same points evaluated kBatch at a time, cycling through them.
-void compareBatches(const CompiledFunction& f, const char* funzione, int lung,
-                    const Points& points) {
-  if (points.count == 0) return;
-  for (int first = 0; first < points.count; first += kBatch) {
-    float xs[kBatch];
-    int index[kBatch];
-    for (int lane = 0; lane < kBatch; ++lane) {
-      index[lane] = (first + lane) % points.count;
-      xs[lane] = points.x[index[lane]];
-    }
-    float values[kBatch];
-    unsigned char failed[kBatch];
-    evaluateCompiledBatch(f, xs, values, failed);
-    for (int lane = 0; lane < kBatch; ++lane) {
-      int k = index[lane];
-      if (failed[lane] != points.wantFailed[k] ||
-          std::bit_cast<std::uint32_t>(values[lane]) != std::bit_cast<std::uint32_t>(points.want[k]))
-        reportDifference(funzione, lung, xs[lane], points.wantFailed[k], points.want[k],
-                         failed[lane], values[lane]);
+using BatchEvaluation = void (*)(const CompiledFunction&, const float*, float*, unsigned char*);
+
+// The points from first on evaluated kBatch at a time, cycling through them,
+// by the batch evaluation the run uses and by the two it chooses between.
+void compareBatches(const CompiledFunction& f, const char* funzione, int lung, const Points& points,
+                    int first) {
+  const int count = points.count - first;
+  if (count <= 0) return;
+  BatchEvaluation evaluations[3] = {evaluateCompiledBatch, evaluateCompiledBatchScalar, nullptr};
+  if (vectorBatchAvailable() && !f.textual) evaluations[2] = evaluateCompiledBatchVector;
+  for (BatchEvaluation evaluate : evaluations) {
+    if (evaluate == nullptr) continue;
+    for (int start = 0; start < count; start += kBatch) {
+      float xs[kBatch];
+      int index[kBatch];
+      for (int lane = 0; lane < kBatch; ++lane) {
+        index[lane] = first + (start + lane) % count;
+        xs[lane] = points.x[index[lane]];
+      }
+      float values[kBatch];
+      unsigned char failed[kBatch];
+      evaluate(f, xs, values, failed);
+      for (int lane = 0; lane < kBatch; ++lane) {
+        int k = index[lane];
+        if (failed[lane] != points.wantFailed[k] ||
+            std::bit_cast<std::uint32_t>(values[lane]) != std::bit_cast<std::uint32_t>(points.want[k]))
+          reportDifference(funzione, lung, xs[lane], points.wantFailed[k], points.want[k],
+                           failed[lane], values[lane]);
+      }
     }
   }
 }
@@ -124,6 +139,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uniform_real_distribution<float> wide(-10.0f, 10.0f);
   for (int k = 0; k < kDrawnPoints; ++k)
     compareAt(f, funzione, lung, k % 2 == 0 ? unit(random) : wide(random), points);
-  compareBatches(f, funzione, lung, points);
+  compareBatches(f, funzione, lung, points, 0);
+
+  // A batch of points that walk a short interval from the first point, as
+  // an integration run's do: their lanes mostly share binade and sign.
+  const int walkFirst = points.count;
+  float x = points.x[0];
+  const float step = std::ldexp(1.0f, static_cast<int>(random() % 30) - 24) *
+                     (std::isfinite(x) ? std::max(std::fabs(x), 1e-3f) : 1.0f);
+  for (int k = 0; k < kBatch; ++k) {
+    x = std::isfinite(x) ? x + step : unit(random);
+    compareAt(f, funzione, lung, x, points);
+  }
+  compareBatches(f, funzione, lung, points, walkFirst);
   return 0;
 }

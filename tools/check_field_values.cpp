@@ -2,17 +2,22 @@
 // field written and read as text (fieldReadingThroughText: trasNS, then the
 // decimal reading) for every finite float. The two long double readings
 // must agree bit for bit, the sign of zero included, and so must their
-// roundings to double and to float, which the evaluator computes directly.
+// roundings to double and to float, which the evaluator computes directly,
+// one float at a time and, where the processor has it, four to a vector
+// register. It also checks that pow(v, 2) is v * v in double, which the
+// vector evaluation relies on.
 //
 // Usage: check_field_values [FIRST LAST]   (hexadecimal bit patterns)
 // Exit status 0 when every float matches, 1 on any mismatch, 2 on a usage
 // error.
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "evaluator/compiled_batch_vector.h"
 #include "evaluator/field_value.h"
 #include "evaluator/number_text.h"
 #include "tools/float_sweep.h"
@@ -39,10 +44,30 @@ bool checkPattern(std::uint32_t bits, char* mismatch) {
   trasNS(work, static_cast<double>(v));
   int behind = 0;
   double cifra = Cifra(work, 0, behind);
+  // The vector form, with v in every lane.
+  static const bool vector = vectorBatchAvailable();
+  bool vectorSame = true;
+  if (vector) {
+    const float lanes[4] = {v, v, v, v};
+    double readings[4];
+    float finals[4];
+    fieldReadingsVector(lanes, readings, finals);
+    for (int k = 0; k < 4; ++k) {
+      vectorSame = vectorSame &&
+                   std::bit_cast<std::uint64_t>(readings[k]) == std::bit_cast<std::uint64_t>(cifra) &&
+                   std::bit_cast<std::uint32_t>(finals[k]) ==
+                       std::bit_cast<std::uint32_t>(static_cast<float>(throughText));
+    }
+  }
+  const double square = static_cast<double>(v) * v;
+  const double power = std::pow(static_cast<double>(v), 2.0);
+  const bool squareSame =
+      std::bit_cast<std::uint64_t>(square) == std::bit_cast<std::uint64_t>(power);
   if (sameBits(computed, throughText) &&
       std::bit_cast<std::uint64_t>(asDouble) == std::bit_cast<std::uint64_t>(cifra) &&
       std::bit_cast<std::uint32_t>(asFloat) ==
-          std::bit_cast<std::uint32_t>(static_cast<float>(throughText)))
+          std::bit_cast<std::uint32_t>(static_cast<float>(throughText)) &&
+      vectorSame && squareSame)
     return true;
 
   char field[kWorkSize];
@@ -50,9 +75,10 @@ bool checkPattern(std::uint32_t bits, char* mismatch) {
   trasNS(field, static_cast<double>(v));
   std::snprintf(mismatch, kMismatchTextSize,
                 "%.9g: fieldReading %.21Lg, through text %.21Lg, as double %a, as float %a, "
-                "field \"%.*s\"",
+                "field \"%.*s\", vector %s, pow(v, 2) %a against v * v %a",
                 static_cast<double>(v), computed, throughText, asDouble,
-                static_cast<double>(asFloat), kFieldWidth, field);
+                static_cast<double>(asFloat), kFieldWidth, field, vectorSame ? "same" : "differs",
+                power, square);
   return false;
 }
 
@@ -62,6 +88,7 @@ int main(int argc, char** argv) {
   SweepRange range;
   if (readSweepRange(argc, argv, range) != 0) return 2;
   std::uint64_t mismatches =
-      sweepFiniteFloats("fieldReading against trasNS and the decimal reading", range, checkPattern);
+      sweepFiniteFloats("fieldReading (scalar and vector) against trasNS and the decimal reading",
+                        range, checkPattern);
   return mismatches == 0 ? 0 : 1;
 }
