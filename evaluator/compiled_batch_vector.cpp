@@ -51,6 +51,60 @@ constexpr double tenthUp(int j) {
 alignas(32) const double kTenthsUp[8] = {tenthUp(0), tenthUp(1), tenthUp(2), tenthUp(3),
                                          tenthUp(4), tenthUp(5), tenthUp(6), tenthUp(7)};
 
+// How the fields of the floats of one binade and one sign are formed, for
+// registers whose lanes all lie in one binade (the usual case: neighbouring
+// abscissae, and the values of a function at them). [0] is for the lower of
+// the two decimal exponents the binade's values can have, [1] the upper.
+struct BinadeCase {
+  double scale[2];         // 10^s: |v| * scale rounded to an integer is the nine digits
+  double tenth[2];         // tenthUp(j): the cut drops j digits
+  double divisor[2];       // 10^decimals of the reading
+  std::int64_t plain[2];   // all ones where the field is plain
+};
+
+constexpr double exactPowerOfTen(int k) {
+  double p = 1.0;
+  for (int i = 0; i < k; ++i) p *= 10;
+  return p;
+}
+
+// The same rules as plainQuotients below, worked out once per binade.
+constexpr BinadeCase makeBinadeCase(int biased, int negative) {
+  BinadeCase c{{1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}, {0, 0}};
+  const int e = biased - 1023;
+  const int s = 8 - ((e * 1233) >> 12);
+  if (s < 0 || s > 12) return c;  // outside the plain range, or astride its lowest exponent
+  for (int upper = 0; upper < 2; ++upper) {
+    const int used = s - upper;
+    if (used < negative) continue;
+    const int j = 1 + negative + (used > 8 ? used - 8 : 0) - (used == negative);
+    c.scale[upper] = exactPowerOfTen(used);
+    c.tenth[upper] = tenthUp(j);
+    c.divisor[upper] = exactPowerOfTen(used - j);
+    c.plain[upper] = -1;
+  }
+  return c;
+}
+
+// Doubles of biased exponent 1007 to 1054: floats from 2^-16 up to 2^32.
+constexpr int kFirstBinade = 1007;
+constexpr int kBinadeCount = 48;
+
+constexpr auto makeBinadeCases() {
+  struct Table {
+    BinadeCase cases[2][kBinadeCount];
+  } table{};
+  for (int negative = 0; negative < 2; ++negative) {
+    for (int b = 0; b < kBinadeCount; ++b)
+      table.cases[negative][b] = makeBinadeCase(kFirstBinade + b, negative);
+  }
+  return table;
+}
+
+constexpr auto kBinadeCases = makeBinadeCases();
+
+#define EACH _Pragma("GCC unroll 4") for (int v = 0; v < n; ++v)
+
 #define INLINE_VECTOR_CODE __attribute__((target("avx2,fma"), always_inline)) inline
 
 // The entries table[i] of an 8-entry table of doubles, i in 0..7 in each
@@ -87,7 +141,6 @@ struct Quotients {
   __m256i plain[n];     // all ones in the lanes whose field is plain
 };
 
-#define EACH _Pragma("GCC unroll 4") for (int v = 0; v < n; ++v)
 
 // The field of each lane's float a, as field_value.h describes it: the
 // nine significant digits of "%.9g" (|a| * 10^s is exact in double for
@@ -95,8 +148,55 @@ struct Quotients {
 // keeps, and the reading. A binade that straddles the lowest plain exponent
 // (s = 13), values outside the plain range, zero, infinities and NaN are
 // not plain here and go to the scalar code.
+// The binade case of n registers whose lanes share their sign and binary
+// exponent; null when they do not, or lie outside the table.
+template <int n>
+INLINE_VECTOR_CODE const BinadeCase* sharedBinade(const __m256d* a) {
+  const std::uint64_t top = std::bit_cast<std::uint64_t>(a[0][0]) >> 52;  // sign and exponent
+  const __m256i wanted = _mm256_set1_epi64x(static_cast<long long>(top));
+  __m256i same = _mm256_cmpeq_epi64(_mm256_srli_epi64(_mm256_castpd_si256(a[0]), 52), wanted);
+  for (int v = 1; v < n; ++v)
+    same = _mm256_and_si256(
+        same, _mm256_cmpeq_epi64(_mm256_srli_epi64(_mm256_castpd_si256(a[v]), 52), wanted));
+  const unsigned index = static_cast<unsigned>(top & 0x7FF) - kFirstBinade;
+  if (_mm256_movemask_pd(_mm256_castsi256_pd(same)) != kAllLanes || index >= kBinadeCount)
+    return nullptr;
+  return &kBinadeCases.cases[top >> 11][index];
+}
+
+// plainQuotients for registers that share one binade case: the decimal
+// exponent, the scale, the cut and the divisor come from the table, and only
+// the choice between the two exponents is made lane by lane.
+template <int n>
+INLINE_VECTOR_CODE void binadeQuotients(const __m256d* a, const BinadeCase& c, Quotients<n>& r) {
+  const __m256d signBit = _mm256_set1_pd(-0.0);
+  const int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  const __m256d plainLower = _mm256_castsi256_pd(_mm256_set1_epi64x(c.plain[0]));
+  const __m256d plainUpper = _mm256_castsi256_pd(_mm256_set1_epi64x(c.plain[1]));
+  __m256d digits[n];
+  EACH {
+    r.sign[v] = _mm256_and_pd(a[v], signBit);
+    const __m256d magnitude = _mm256_andnot_pd(signBit, a[v]);
+    const __m256d lowerNine =
+        _mm256_round_pd(_mm256_mul_pd(magnitude, _mm256_set1_pd(c.scale[0])), nearest);
+    const __m256d upperNine =
+        _mm256_round_pd(_mm256_mul_pd(magnitude, _mm256_set1_pd(c.scale[1])), nearest);
+    const __m256d upper = _mm256_cmp_pd(lowerNine, _mm256_set1_pd(1e9), _CMP_GE_OQ);
+    const __m256d nine = _mm256_blendv_pd(lowerNine, upperNine, upper);
+    const __m256d tenth =
+        _mm256_blendv_pd(_mm256_set1_pd(c.tenth[0]), _mm256_set1_pd(c.tenth[1]), upper);
+    r.divisor[v] =
+        _mm256_blendv_pd(_mm256_set1_pd(c.divisor[0]), _mm256_set1_pd(c.divisor[1]), upper);
+    r.plain[v] = _mm256_castpd_si256(_mm256_blendv_pd(plainLower, plainUpper, upper));
+    digits[v] = _mm256_floor_pd(_mm256_mul_pd(nine, tenth));
+  }
+  EACH r.q[v] = _mm256_div_pd(digits[v], r.divisor[v]);
+  EACH r.residual[v] = _mm256_fnmadd_pd(r.q[v], r.divisor[v], digits[v]);
+}
+
 template <int n>
 INLINE_VECTOR_CODE void plainQuotients(const __m256d* a, Quotients<n>& r) {
+  if (const BinadeCase* c = sharedBinade<n>(a)) return binadeQuotients<n>(a, *c, r);
   const __m256d signBit = _mm256_set1_pd(-0.0);
   const int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
   __m256d magnitude[n], scale[n], nine[n], lowerNine[n];
@@ -206,16 +306,17 @@ INLINE_VECTOR_CODE void fieldReadingFloats(const __m256d* a, __m256d* readings, 
 }
 
 // r rounded to float, as double. The textual path rounds the exact result
-// of an operation to 64 bits and then to float; rounding it to double first
-// gives the same float unless r is next to a midpoint between two floats or
-// outside the range of normal floats (zero included), and those lanes are
-// set in scalarLanes.
-INLINE_VECTOR_CODE __m256d roundedToFloat(__m256d r, int& scalarLanes) {
+// of an operation to 64 bits and then to float; rounding r, that result
+// rounded to double, gives the same float unless r is inexact and next to a
+// midpoint between two floats, or outside the range of normal floats (zero
+// included). Those lanes are set in scalarLanes. (Exact sums often fall on
+// a midpoint, so exactness matters.)
+INLINE_VECTOR_CODE __m256d roundedToFloat(__m256d r, __m256d inexact, int& scalarLanes) {
   const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), r);
   const __m256d normal = _mm256_and_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p-126), _CMP_GE_OQ),
                                        _mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p127), _CMP_LT_OQ));
-  scalarLanes = laneBits(_mm256_andnot_si256(nearFloatMidpoint(r), _mm256_castpd_si256(normal))) ^
-                kAllLanes;
+  const __m256i doubtful = _mm256_and_si256(nearFloatMidpoint(r), _mm256_castpd_si256(inexact));
+  scalarLanes = laneBits(_mm256_andnot_si256(doubtful, _mm256_castpd_si256(normal))) ^ kAllLanes;
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(r));
 }
 
@@ -237,12 +338,29 @@ INLINE_VECTOR_CODE __m256d keepFinite(Batch& batch, int vector, __m256d value) {
   return _mm256_and_pd(value, finite);
 }
 
-INLINE_VECTOR_CODE __m256d applyOperator(char op, __m256d a, __m256d n) {
-  switch (op) {
-    case '+': return _mm256_add_pd(n, a);
-    case '-': return _mm256_sub_pd(a, n);
-    case '*': return _mm256_mul_pd(n, a);
-    default: return _mm256_div_pd(a, n);  // '/'
+// a op n rounded to double, with all ones in the lanes where that is not
+// the exact result: the error of a sum comes from Knuth's two-sum, that of
+// a product or a quotient from one fused multiply-add.
+template <char op>
+INLINE_VECTOR_CODE __m256d applyOperator(__m256d a, __m256d n, __m256d& inexact) {
+  const __m256d zero = _mm256_setzero_pd();
+  if constexpr (op == '+' || op == '-') {
+    const __m256d b = op == '+' ? n : _mm256_xor_pd(n, _mm256_set1_pd(-0.0));
+    const __m256d r = _mm256_add_pd(b, a);
+    const __m256d bPart = _mm256_sub_pd(r, a);
+    const __m256d aPart = _mm256_sub_pd(r, bPart);
+    const __m256d error =
+        _mm256_add_pd(_mm256_sub_pd(a, aPart), _mm256_sub_pd(b, bPart));
+    inexact = _mm256_cmp_pd(error, zero, _CMP_NEQ_UQ);
+    return r;
+  } else if constexpr (op == '*') {
+    const __m256d r = _mm256_mul_pd(n, a);
+    inexact = _mm256_cmp_pd(_mm256_fmsub_pd(n, a, r), zero, _CMP_NEQ_UQ);
+    return r;
+  } else {
+    const __m256d r = _mm256_div_pd(a, n);
+    inexact = _mm256_cmp_pd(_mm256_fnmadd_pd(r, n, a), zero, _CMP_NEQ_UQ);
+    return r;
   }
 }
 
@@ -264,15 +382,18 @@ INLINE_VECTOR_CODE __m256d squared(__m256d a, __m256d exponent, int& scalarLanes
 // accum = accum op operand in every lane, operands[v] holding the operands
 // of vector v. The lanes the checks flag, and '^' with another exponent
 // than 2, take the scalar code.
-VECTOR_CODE void operateOnLanes(Batch& batch, char op, const __m256d* operands) {
+template <char op>
+VECTOR_CODE void operateOnLanes(Batch& batch, const __m256d* operands) {
   for (int v = 0; v < kVectors; ++v) {
     const __m256d a = batch.accum[v];
     int scalarLanes;
     __m256d result;
-    if (op == '^') {
+    if constexpr (op == '^') {
       result = squared(a, operands[v], scalarLanes);
     } else {
-      result = roundedToFloat(applyOperator(op, a, operands[v]), scalarLanes);
+      __m256d inexact;
+      const __m256d r = applyOperator<op>(a, operands[v], inexact);
+      result = roundedToFloat(r, inexact, scalarLanes);
     }
     if (scalarLanes != 0) {
       int notFinite = 0;
@@ -288,6 +409,16 @@ VECTOR_CODE void operateOnLanes(Batch& batch, char op, const __m256d* operands) 
       if (notFinite) batch.fail(v, notFinite);
     }
     batch.accum[v] = result;
+  }
+}
+
+VECTOR_CODE void operateOnLanes(Batch& batch, char op, const __m256d* operands) {
+  switch (op) {
+    case '+': return operateOnLanes<'+'>(batch, operands);
+    case '-': return operateOnLanes<'-'>(batch, operands);
+    case '*': return operateOnLanes<'*'>(batch, operands);
+    case '/': return operateOnLanes<'/'>(batch, operands);
+    default: return operateOnLanes<'^'>(batch, operands);
   }
 }
 

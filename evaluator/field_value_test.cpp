@@ -44,10 +44,14 @@ void expectSameVectorReadings(const float* v) {
   }
 }
 
+// One float, and its neighbours, one at a time and in vector registers:
+// lanes of one binade take another path than mixed lanes.
 void expectSameEverywhere(float v) {
   expectSameReading(v);
-  const float lanes[4] = {v, -v, std::nextafter(v, 0.0f), std::nextafter(v, 2 * v)};
-  expectSameVectorReadings(lanes);
+  const float mixed[4] = {v, -v, std::nextafter(v, 0.0f), std::nextafter(v, 2 * v)};
+  expectSameVectorReadings(mixed);
+  const float shared[4] = {v, v, v, v};
+  expectSameVectorReadings(shared);
 }
 
 }  // namespace
@@ -113,8 +117,11 @@ TEST(FieldReading, AgreesWithTheTextOverRandomFloats) {
     expectSameReading(ordinary(random));
     if (HasFailure()) return;
   }
-  // Four different floats to a vector register.
+  // Four different floats to a vector register, of any binades and of one.
   for (int i = 0; i < 100000; ++i) {
+    float near = ordinary(random);
+    const float walk[4] = {near, std::nextafter(near, 0.0f), near * 0.9999f, near * 1.0001f};
+    expectSameVectorReadings(walk);
     float lanes[4];
     for (float& v : lanes) {
       v = i % 2 ? ordinary(random) : std::bit_cast<float>(static_cast<std::uint32_t>(random()));

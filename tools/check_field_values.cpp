@@ -4,8 +4,8 @@
 // must agree bit for bit, the sign of zero included, and so must their
 // roundings to double and to float, which the evaluator computes directly,
 // one float at a time and, where the processor has it, four to a vector
-// register. It also checks that pow(v, 2) is v * v in double, which the
-// vector evaluation relies on.
+// register (both ways the vector form can take). It also checks that
+// pow(v, 2) is v * v in double, which the vector evaluation relies on.
 //
 // Usage: check_field_values [FIRST LAST]   (hexadecimal bit patterns)
 // Exit status 0 when every float matches, 1 on any mismatch, 2 on a usage
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "evaluator/compiled_batch_vector.h"
 #include "evaluator/field_value.h"
@@ -48,15 +49,29 @@ bool checkPattern(std::uint32_t bits, char* mismatch) {
   static const bool vector = vectorBatchAvailable();
   bool vectorSame = true;
   if (vector) {
-    const float lanes[4] = {v, v, v, v};
-    double readings[4];
-    float finals[4];
-    fieldReadingsVector(lanes, readings, finals);
-    for (int k = 0; k < 4; ++k) {
-      vectorSame = vectorSame &&
-                   std::bit_cast<std::uint64_t>(readings[k]) == std::bit_cast<std::uint64_t>(cifra) &&
-                   std::bit_cast<std::uint32_t>(finals[k]) ==
-                       std::bit_cast<std::uint32_t>(static_cast<float>(throughText));
+    // v in every lane takes the path for lanes that share a binade; v and
+    // -v side by side take the general one.
+    const float negated = -v;
+    char negatedWork[kWorkSize];
+    std::memset(negatedWork, ' ', sizeof negatedWork);
+    trasNS(negatedWork, static_cast<double>(negated));
+    const double negatedCifra = Cifra(negatedWork, 0, behind);
+    const float negatedFinal = static_cast<float>(fieldReadingThroughText(negated));
+    const float final = static_cast<float>(throughText);
+    const float shared[4] = {v, v, v, v};
+    const float mixed[4] = {v, negated, v, negated};
+    for (const float* lanes : {shared, mixed}) {
+      double readings[4];
+      float finals[4];
+      fieldReadingsVector(lanes, readings, finals);
+      for (int k = 0; k < 4; ++k) {
+        const bool isV = std::bit_cast<std::uint32_t>(lanes[k]) == bits;
+        vectorSame = vectorSame &&
+                     std::bit_cast<std::uint64_t>(readings[k]) ==
+                         std::bit_cast<std::uint64_t>(isV ? cifra : negatedCifra) &&
+                     std::bit_cast<std::uint32_t>(finals[k]) ==
+                         std::bit_cast<std::uint32_t>(isV ? final : negatedFinal);
+      }
     }
   }
   const double square = static_cast<double>(v) * v;
