@@ -1,6 +1,9 @@
 #include "dialogue/integration_run.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <cmath>
 #include <vector>
 
@@ -122,39 +125,90 @@ class Progress {
   bool shown_ = false;
 };
 
+// One block of abscissae and their values.
+struct PointBlock {
+  explicit PointBlock(int size) : abscissae(size), values(size), failed(size) {}
+  std::vector<float> abscissae;
+  std::vector<float> values;
+  std::vector<unsigned char> failed;
+  int count = 0;
+};
+
 // The evaluation loop: f at every abscissa from a while it is not above b,
 // summed in their order. The abscissae are taken in blocks whose values are
 // computed in parallel; failed points are then told of one by one, in order,
 // so the screen is the same as if every point had been evaluated in turn.
+//
+// Walking the abscissae and summing are chains of float additions that only
+// this thread can do. When there is more than one block, a block is
+// evaluated on other threads while this one walks the next block's abscissae
+// and then sums the block before.
 void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total) {
   constexpr int kBlock = 1 << 20;
   CompiledFunction f;
   compileFunction(s.funzione, s.lung, f);
-  std::vector<float> abscissae(kBlock);
-  std::vector<float> values(kBlock);
-  std::vector<unsigned char> failed(kBlock);
   Progress progress(console, total);
   long long done = 0;
 
-  s.som = 0;
-  float ind = s.a;
-  while (int count = fillAbscissae(ind, s.b, passo, abscissae.data(), kBlock)) {
-    evaluatePoints(f, abscissae.data(), count, values.data(), failed.data(),
-                   [&](int inBlock) { progress.update(done + inBlock); });
-    for (int k = 0; k < count; ++k) {
-      if (failed[k]) {
+  // The sum is kept in locals so that its chain does not go through memory.
+  float som = 0;
+  float y = s.y;
+  float prim = s.prim;
+  const float a = s.a;
+  auto sum = [&](const PointBlock& block) {
+    for (int k = 0; k < block.count; ++k) {
+      if (block.failed[k]) {
         progress.end();
         reportFailedPoint(console);
       }
-      s.y = values[k];
-      if (abscissae[k] == s.a) s.prim = s.y;
-      s.som = s.som + s.y;
+      y = block.values[k];
+      if (block.abscissae[k] == a) prim = y;
+      som = som + y;
     }
-    done += count;
+    done += block.count;
     progress.update(done);
+  };
+
+  const int size = static_cast<int>(std::clamp<long long>(total, 1, kBlock));
+  float ind = s.a;
+  if (total <= kBlock) {
+    PointBlock block(size);
+    block.count = fillAbscissae(ind, s.b, passo, block.abscissae.data(), size);
+    evaluatePoints(f, block.abscissae.data(), block.count, block.values.data(),
+                   block.failed.data(), [&](int inBlock) { progress.update(done + inBlock); });
+    sum(block);
+  } else {
+    PointBlock blocks[2] = {PointBlock(size), PointBlock(size)};
+    std::atomic<int> evaluatedInBlock{0};
+    auto startEvaluation = [&](PointBlock& block) {
+      evaluatedInBlock.store(0);
+      return std::async(std::launch::async, [&f, &block, &evaluatedInBlock] {
+        evaluatePoints(f, block.abscissae.data(), block.count, block.values.data(),
+                       block.failed.data(), [&](int inBlock) { evaluatedInBlock.store(inBlock); });
+      });
+    };
+    int current = 0;
+    blocks[0].count = fillAbscissae(ind, s.b, passo, blocks[0].abscissae.data(), size);
+    // Declared after the blocks, so that leaving early (the script of a test
+    // ending, say) waits for the evaluation before the blocks go.
+    std::future<void> running = startEvaluation(blocks[0]);
+    while (blocks[current].count > 0) {
+      PointBlock& now = blocks[current];
+      PointBlock& next = blocks[1 - current];
+      next.count = fillAbscissae(ind, s.b, passo, next.abscissae.data(), size);
+      while (running.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        progress.update(done + evaluatedInBlock.load());
+      running.get();
+      if (next.count > 0) running = startEvaluation(next);
+      sum(now);
+      current = 1 - current;
+    }
   }
   progress.end();
-  s.ulti = s.y;
+  s.som = som;
+  s.y = y;
+  s.prim = prim;
+  s.ulti = y;
 }
 
 void printResults(Console& console, const DialogueState& s, float passo) {

@@ -203,6 +203,9 @@ TEST(IntegrationRun, ManyPointsGiveWhatOnePointAtATimeGives) {
       {"sen(x)+2", 0, 1, "1234567"},
       {"(x)(x)", -1, 1, "30000"},         // touching groups: the textual path
       {"1/(x)", -1, 1, "20000"},          // fails where x is 0
+      // A step of 2^-20 walks exactly: x is 0 at the first point of the
+      // second block of 2^20 points, and a third block holds the last one.
+      {"1/(x)", -1, 1, "2097152"},
   };
   for (const Case& c : cases) {
     ScriptedConsole reference("");

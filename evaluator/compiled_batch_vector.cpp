@@ -19,6 +19,7 @@ namespace {
 constexpr int kLanes = 4;
 constexpr int kVectors = kBatch / kLanes;
 static_assert(kBatch % kLanes == 0);
+static_assert(kBatch <= 32);  // the failed points of a batch are the bits of an unsigned
 constexpr int kAllLanes = (1 << kLanes) - 1;
 
 // 10^i for i = 0..7, exact in float; the lookups below take their entries

@@ -3,14 +3,17 @@
 # yardstick parser and the textual path against the compiled batch, for each
 # benchmark function, and the geometric mean of the first. Each time is the
 # best of several repetitions, which keeps a shared machine's noise out.
-# Usage: tools/bench_ratios.sh [repetitions] [core] (default 10, core 0)
+# Usage: tools/bench_ratios.sh [repetitions] [core] (default 10, core 0).
+# The repetitions of the benchmarks are interleaved at random, so that a
+# slower or faster spell of the machine touches all of them alike.
 set -euo pipefail
 repetitions=${1:-10}
 core=${2:-0}
 bench=build/release/bench/evaluation_bench
 [ -x "$bench" ] || { echo "build the release preset first" >&2; exit 1; }
-taskset -c "$core" "$bench" --benchmark_repetitions="$repetitions" --benchmark_min_time=0.1 --benchmark_format=csv \
-    --benchmark_filter='Textual|CompiledBatch|Yardstick' 2>/dev/null |
+taskset -c "$core" "$bench" --benchmark_filter='Textual|CompiledBatch|Yardstick' \
+    --benchmark_repetitions="$repetitions" --benchmark_min_time=0.1 \
+    --benchmark_enable_random_interleaving=true --benchmark_format=csv 2>/dev/null |
   awk -F, '
     /^"BM_/ && $0 !~ /_(mean|median|stddev|cv)"/ {
       split($1, name, "/"); kind = substr(name[1], 5)
