@@ -460,40 +460,45 @@ VECTOR_CODE void applyFunctionToLanes(Batch& batch, int function) {
   }
 }
 
-// The value fields of n registers (a batch) read back as double. The vector
-// part is done kSideBySide registers at a time, so that their long chains of
-// dependent operations overlap; more would not fit in the 16 registers.
+// The value fields of n registers (a batch) read back: as double, or for
+// the final reading as float (in doubles). The vector part is done
+// kSideBySide registers at a time, so that their long chains of dependent
+// operations overlap; more would not fit in the 16 registers.
 constexpr int kSideBySide = 4;
 
-template <int n>
-VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
+enum class Reading { kField, kFinal };
+
+template <int n, Reading reading>
+VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
   constexpr int side = n < kSideBySide ? n : kSideBySide;
   static_assert(n % side == 0);
   int scalarLanes[n];
-  for (int first = 0; first < n; first += side)
-    fieldReadingDoubles<side>(a + first, readings + first, scalarLanes + first);
+  for (int first = 0; first < n; first += side) {
+    if constexpr (reading == Reading::kField) {
+      fieldReadingDoubles<side>(a + first, readings + first, scalarLanes + first);
+    } else {
+      fieldReadingFloats<side>(a + first, readings + first, scalarLanes + first);
+    }
+  }
   for (int v = 0; v < n; ++v) {
     if (scalarLanes[v] == 0) continue;
     for (int k = 0; k < kLanes; ++k) {
-      if (scalarLanes[v] >> k & 1) readings[v][k] = fieldReadingDouble(static_cast<float>(a[v][k]));
+      if (!(scalarLanes[v] >> k & 1)) continue;
+      const float value = static_cast<float>(a[v][k]);
+      readings[v][k] =
+          reading == Reading::kField ? fieldReadingDouble(value) : fieldReadingFloat(value);
     }
   }
 }
 
-// The final readings of the last fields, as float values in doubles.
+template <int n>
+VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
+  readingsOf<n, Reading::kField>(a, readings);
+}
+
 template <int n>
 VECTOR_CODE void finalReadingsOf(const __m256d* a, __m256d* readings) {
-  constexpr int side = n < kSideBySide ? n : kSideBySide;
-  static_assert(n % side == 0);
-  int scalarLanes[n];
-  for (int first = 0; first < n; first += side)
-    fieldReadingFloats<side>(a + first, readings + first, scalarLanes + first);
-  for (int v = 0; v < n; ++v) {
-    if (scalarLanes[v] == 0) continue;
-    for (int k = 0; k < kLanes; ++k) {
-      if (scalarLanes[v] >> k & 1) readings[v][k] = fieldReadingFloat(static_cast<float>(a[v][k]));
-    }
-  }
+  readingsOf<n, Reading::kFinal>(a, readings);
 }
 
 // A double as the float a term's value becomes when it replaces the running
