@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -57,4 +60,48 @@ TEST(Abscissae, CountsTheWalkAndFindsStepsThatCannotAdvance) {
   EXPECT_GT(countAbscissae(0, 2, std::numeric_limits<float>::epsilon() * 2), 0);
   EXPECT_EQ(countAbscissae(0, 1, std::numeric_limits<float>::quiet_NaN()), -1);
   EXPECT_EQ(countAbscissae(0, 1, std::numeric_limits<float>::infinity()), 1);
+}
+
+// The shortcut that skips the counting walk must never pass a step that
+// the walk would find stuck.
+TEST(Abscissae, AWalkSurelyAdvancesOnlyWhereTheCountFindsNoStuckStep) {
+  const float epsilon = std::numeric_limits<float>::epsilon();
+  struct Case {
+    float a, b, passo;
+    bool sure;
+  };
+  const Case cases[] = {
+      {0, 1, 0.25f, true},
+      {0, 1, step(0, 1, 10000000), true},
+      {-3, 2, 1e-3f, true},
+      {0, 2, epsilon * 2, true},
+      {0, 2, epsilon * 1.01f, true},   // just over half the spacing at 2
+      {0, 2, epsilon, false},          // exactly half: the walk can tell, the shortcut cannot
+      {0, 2, epsilon / 2, false},
+      {-2, 0, epsilon, false},
+      {0, 1, 0, false},
+      {0, 1, std::numeric_limits<float>::quiet_NaN(), false},
+      {0, std::numeric_limits<float>::max(), 1e30f, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(walkSurelyAdvances(c.a, c.b, c.passo), c.sure) << c.a << " " << c.b << " " << c.passo;
+    if (c.sure) {
+      EXPECT_GT(countAbscissae(c.a, c.b, c.passo), 0);
+    }
+  }
+  // Random steps around the spacing at b: where the shortcut says sure, the
+  // walk ends.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> bound(-4, 4);
+  std::uniform_real_distribution<float> scale(0.25f, 4.0f);
+  for (int i = 0; i < 2000; ++i) {
+    float a = bound(random), b = a + 1e-3f * scale(random);
+    float largest = std::max(std::fabs(a), std::fabs(b));
+    float passo = (std::nextafter(largest, INFINITY) - largest) * scale(random);
+    if (walkSurelyAdvances(a, b, passo)) {
+      EXPECT_GT(countAbscissae(a, b, passo), 0) << a << " " << b;
+    }
+  }
+  EXPECT_EQ(estimateAbscissae(0, 1, 0.25f), 5);
+  EXPECT_EQ(estimateAbscissae(0, 1, std::numeric_limits<float>::infinity()), 1);
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -107,7 +108,8 @@ class Progress {
     if (now - start_ < kQuietTime || now - lastShown_ < kInterval) return;
     lastShown_ = now;
     shown_ = true;
-    console_.showProgress(static_cast<int>(done * 100 / total_));
+    // total may be an estimate.
+    console_.showProgress(static_cast<int>(std::min<long long>(done * 100 / total_, 100)));
   }
 
   void end() {
@@ -125,12 +127,14 @@ class Progress {
   bool shown_ = false;
 };
 
-// One block of abscissae and their values.
+// One block of abscissae and their values. The arrays are left
+// uninitialised: every entry up to count is written before it is read.
 struct PointBlock {
-  explicit PointBlock(int size) : abscissae(size), values(size), failed(size) {}
-  std::vector<float> abscissae;
-  std::vector<float> values;
-  std::vector<unsigned char> failed;
+  explicit PointBlock(int size)
+      : abscissae(new float[size]), values(new float[size]), failed(new unsigned char[size]) {}
+  std::unique_ptr<float[]> abscissae;
+  std::unique_ptr<float[]> values;
+  std::unique_ptr<unsigned char[]> failed;
   int count = 0;
 };
 
@@ -150,58 +154,72 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
   Progress progress(console, total);
   long long done = 0;
 
-  // The sum is kept in locals so that its chain does not go through memory.
   float som = 0;
   float y = s.y;
   float prim = s.prim;
   const float a = s.a;
   auto sum = [&](const PointBlock& block) {
-    for (int k = 0; k < block.count; ++k) {
-      if (block.failed[k]) {
-        progress.end();
-        reportFailedPoint(console);
-      }
-      y = block.values[k];
-      if (block.abscissae[k] == a) prim = y;
-      som = som + y;
+    // The messages of the failed points first, in their order: the sum
+    // prints nothing, so the screen is the same.
+    const unsigned char* failed = block.failed.get();
+    const unsigned char* end = failed + block.count;
+    for (const unsigned char* k = std::find(failed, end, 1); k != end; k = std::find(k + 1, end, 1)) {
+      progress.end();
+      reportFailedPoint(console);
     }
+    // One long chain of float additions in the points' order, kept in
+    // registers.
+    float total = som;
+    float last = y;
+    float first = prim;
+    const float* values = block.values.get();
+    const float* abscissae = block.abscissae.get();
+    for (int k = 0; k < block.count; ++k) {
+      last = values[k];
+      if (abscissae[k] == a) first = last;
+      total = total + last;
+    }
+    som = total;
+    y = last;
+    prim = first;
     done += block.count;
     progress.update(done);
   };
 
+  // total may be an estimate: the walk itself says where it ends.
   const int size = static_cast<int>(std::clamp<long long>(total, 1, kBlock));
   float ind = s.a;
-  if (total <= kBlock) {
-    PointBlock block(size);
-    block.count = fillAbscissae(ind, s.b, passo, block.abscissae.data(), size);
-    evaluatePoints(f, block.abscissae.data(), block.count, block.values.data(),
-                   block.failed.data(), [&](int inBlock) { progress.update(done + inBlock); });
-    sum(block);
+  PointBlock first(size);
+  first.count = fillAbscissae(ind, s.b, passo, first.abscissae.get(), size);
+  if (ind > s.b) {
+    // The whole walk in one block, evaluated here (a short one stays on
+    // this thread).
+    evaluatePoints(f, first.abscissae.get(), first.count, first.values.get(), first.failed.get(),
+                   [&](int inBlock) { progress.update(done + inBlock); });
+    sum(first);
   } else {
-    PointBlock blocks[2] = {PointBlock(size), PointBlock(size)};
+    PointBlock second(size);
+    PointBlock* now = &first;
+    PointBlock* next = &second;
     std::atomic<int> evaluatedInBlock{0};
     auto startEvaluation = [&](PointBlock& block) {
       evaluatedInBlock.store(0);
       return std::async(std::launch::async, [&f, &block, &evaluatedInBlock] {
-        evaluatePoints(f, block.abscissae.data(), block.count, block.values.data(),
-                       block.failed.data(), [&](int inBlock) { evaluatedInBlock.store(inBlock); });
+        evaluatePoints(f, block.abscissae.get(), block.count, block.values.get(),
+                       block.failed.get(), [&](int inBlock) { evaluatedInBlock.store(inBlock); });
       });
     };
-    int current = 0;
-    blocks[0].count = fillAbscissae(ind, s.b, passo, blocks[0].abscissae.data(), size);
     // Declared after the blocks, so that leaving early (the script of a test
     // ending, say) waits for the evaluation before the blocks go.
-    std::future<void> running = startEvaluation(blocks[0]);
-    while (blocks[current].count > 0) {
-      PointBlock& now = blocks[current];
-      PointBlock& next = blocks[1 - current];
-      next.count = fillAbscissae(ind, s.b, passo, next.abscissae.data(), size);
+    std::future<void> running = startEvaluation(*now);
+    while (now->count > 0) {
+      next->count = fillAbscissae(ind, s.b, passo, next->abscissae.get(), size);
       while (running.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
         progress.update(done + evaluatedInBlock.load());
       running.get();
-      if (next.count > 0) running = startEvaluation(next);
-      sum(now);
-      current = 1 - current;
+      if (next->count > 0) running = startEvaluation(*next);
+      sum(*now);
+      std::swap(now, next);
     }
   }
   progress.end();
@@ -256,7 +274,12 @@ void integrationRun(Console& console, DialogueState& s) {
 
   printHeading(console, s);
   const float passo = s.h;
-  const long long total = countAbscissae(s.a, s.b, passo);
+  // Walking the abscissae once beforehand finds a step that never reaches b
+  // before any point is evaluated; a step wide enough everywhere needs no
+  // such walk.
+  const long long total = walkSurelyAdvances(s.a, s.b, passo)
+                              ? estimateAbscissae(s.a, s.b, passo)
+                              : countAbscissae(s.a, s.b, passo);
   if (total < 0) {
     console.writeText("\n\nPasso troppo piccolo: l'ascissa non avanza fino a b.");
   } else {
