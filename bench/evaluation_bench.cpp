@@ -85,20 +85,31 @@ void BM_Compiled(benchmark::State& state) {
   state.SetLabel(kFunctions[state.range(0)].text);
 }
 
-void BM_CompiledBatch(benchmark::State& state) {
+using BatchEvaluation = void (*)(const CompiledFunction&, const float*, float*, unsigned char*);
+
+void runBatches(benchmark::State& state, BatchEvaluation evaluate) {
   const CompiledFunction f = compiledFor(state);
   const std::vector<float>& xs = abscissae();
   float values[kBatch];
   unsigned char failed[kBatch];
   for (auto _ : state) {
     for (std::size_t k = 0; k + kBatch <= xs.size(); k += kBatch) {
-      evaluateCompiledBatch(f, xs.data() + k, values, failed);
+      evaluate(f, xs.data() + k, values, failed);
       benchmark::DoNotOptimize(values);
       benchmark::DoNotOptimize(failed);
     }
   }
   state.SetItemsProcessed(state.iterations() * xs.size());
   state.SetLabel(kFunctions[state.range(0)].text);
+}
+
+// The batch the integration run uses: vector code where the processor has
+// it.
+void BM_CompiledBatch(benchmark::State& state) { runBatches(state, evaluateCompiledBatch); }
+
+// The scalar batch, which machines without the vector instructions use.
+void BM_CompiledBatchScalar(benchmark::State& state) {
+  runBatches(state, evaluateCompiledBatchScalar);
 }
 
 #ifdef NEWTON_HAVE_MUPARSER
@@ -126,6 +137,7 @@ constexpr int kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
 BENCHMARK(BM_Textual)->DenseRange(0, kFunctionCount - 1);
 BENCHMARK(BM_Compiled)->DenseRange(0, kFunctionCount - 1);
 BENCHMARK(BM_CompiledBatch)->DenseRange(0, kFunctionCount - 1);
+BENCHMARK(BM_CompiledBatchScalar)->DenseRange(0, kFunctionCount - 1);
 #ifdef NEWTON_HAVE_MUPARSER
 BENCHMARK(BM_Yardstick)->DenseRange(0, kFunctionCount - 1);
 #endif

@@ -11,7 +11,7 @@ repetitions=${1:-10}
 core=${2:-0}
 bench=build/release/bench/evaluation_bench
 [ -x "$bench" ] || { echo "build the release preset first" >&2; exit 1; }
-taskset -c "$core" "$bench" --benchmark_filter='Textual|CompiledBatch|Yardstick' \
+taskset -c "$core" "$bench" --benchmark_filter='Textual|CompiledBatch/|Yardstick' \
     --benchmark_repetitions="$repetitions" --benchmark_min_time=0.1 \
     --benchmark_enable_random_interleaving=true --benchmark_format=csv 2>/dev/null |
   awk -F, '
