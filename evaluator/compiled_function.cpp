@@ -201,41 +201,44 @@ void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* va
   evaluateCompiledBatchScalar(f, xs, values, failed);
 }
 
-void evaluateCompiledBatchScalar(const CompiledFunction& f, const float* xs, float* values,
-                                 unsigned char* failed) {
-  if (f.textual) {
-    for (int k = 0; k < kBatch; ++k) failed[k] = evaluateText(f.funzione, f.lung, xs[k], values[k]);
-    return;
-  }
-  double fieldValues[kMaxGroups + 1][kBatch];
-  float accum[kBatch];
-  bool ok[kBatch];
-  for (int k = 0; k < kBatch; ++k) ok[k] = true;
+namespace {
+
+// The scalar batch works on this many points at a time: more lanes no
+// longer overlap, they only spill.
+constexpr int kScalarLanes = 8;
+static_assert(kBatch % kScalarLanes == 0);
+
+void evaluateScalarLanes(const CompiledFunction& f, const float* xs, float* values,
+                         unsigned char* failed) {
+  double fieldValues[kMaxGroups + 1][kScalarLanes];
+  float accum[kScalarLanes];
+  bool ok[kScalarLanes];
+  for (int k = 0; k < kScalarLanes; ++k) ok[k] = true;
   const int top = f.groupCount - 1;
   for (int g = 0; g <= top; ++g) {
     const CompiledGroup& group = f.groups[g];
-    for (int k = 0; k < kBatch; ++k) accum[k] = 0;
+    for (int k = 0; k < kScalarLanes; ++k) accum[k] = 0;
     const CompiledTerm* term = f.terms + group.firstTerm;
     const CompiledTerm* end = term + group.termCount;
     for (; term != end; ++term) {
       if (term->op != 0) {
-        for (int k = 0; k < kBatch; ++k) {
+        for (int k = 0; k < kScalarLanes; ++k) {
           double n = term->kind == kTermGroup ? fieldValues[term->group][k] : term->number;
           accum[k] = operate(term->op, accum[k], n);
         }
       } else if (term->kind == kTermX) {
-        for (int k = 0; k < kBatch; ++k) accum[k] = xs[k];
+        for (int k = 0; k < kScalarLanes; ++k) accum[k] = xs[k];
       } else if (term->kind == kTermGroup) {
-        for (int k = 0; k < kBatch; ++k) {
+        for (int k = 0; k < kScalarLanes; ++k) {
           float value = static_cast<float>(fieldValues[term->group][k]);
           accum[k] = value == 0 ? 0.0f : value;
         }
       } else {
-        for (int k = 0; k < kBatch; ++k) accum[k] = static_cast<float>(term->number);
+        for (int k = 0; k < kScalarLanes; ++k) accum[k] = static_cast<float>(term->number);
       }
       // A point stops at its first value that is not finite; its lane goes
       // on with 0 so that no later step sees that value.
-      for (int k = 0; k < kBatch; ++k) {
+      for (int k = 0; k < kScalarLanes; ++k) {
         if (!std::isfinite(accum[k])) {
           ok[k] = false;
           accum[k] = 0;
@@ -243,7 +246,7 @@ void evaluateCompiledBatchScalar(const CompiledFunction& f, const float* xs, flo
       }
     }
     if (group.function != kNoName) {
-      for (int k = 0; k < kBatch; ++k) {
+      for (int k = 0; k < kScalarLanes; ++k) {
         if (!applyFunction(group.function, accum[k])) {
           ok[k] = false;
           accum[k] = 0;
@@ -251,11 +254,11 @@ void evaluateCompiledBatchScalar(const CompiledFunction& f, const float* xs, flo
       }
     }
     if (g < top) {
-      for (int k = 0; k < kBatch; ++k)
+      for (int k = 0; k < kScalarLanes; ++k)
         fieldValues[g][k] = fieldReadingDouble(accum[k]);
     }
   }
-  for (int k = 0; k < kBatch; ++k) {
+  for (int k = 0; k < kScalarLanes; ++k) {
     float last = accum[k];
     if (f.rereadTop) {
       last = static_cast<float>(fieldReadingDouble(last));
@@ -267,4 +270,16 @@ void evaluateCompiledBatchScalar(const CompiledFunction& f, const float* xs, flo
     failed[k] = !ok[k];
     values[k] = ok[k] ? result : 0.0f;
   }
+}
+
+}  // namespace
+
+void evaluateCompiledBatchScalar(const CompiledFunction& f, const float* xs, float* values,
+                                 unsigned char* failed) {
+  if (f.textual) {
+    for (int k = 0; k < kBatch; ++k) failed[k] = evaluateText(f.funzione, f.lung, xs[k], values[k]);
+    return;
+  }
+  for (int k = 0; k < kBatch; k += kScalarLanes)
+    evaluateScalarLanes(f, xs + k, values + k, failed + k);
 }
