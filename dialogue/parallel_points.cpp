@@ -14,7 +14,8 @@ namespace {
 
 // Fewer points than this per thread do not pay for starting the thread.
 constexpr int kPointsPerThread = 4096;
-// Each thread counts its points done in pieces of this size.
+// Threads claim their work, and count the points done, in pieces of this
+// size.
 constexpr int kPiece = 4096;
 
 void evaluateRange(const CompiledFunction& f, const float* abscissae, int first, int last,
@@ -25,13 +26,18 @@ void evaluateRange(const CompiledFunction& f, const float* abscissae, int first,
   for (; k < last; ++k) failed[k] = evaluateCompiled(f, abscissae[k], values[k]);
 }
 
-void evaluateInPieces(const CompiledFunction& f, const float* abscissae, int first, int last,
-                      float* values, unsigned char* failed, std::atomic<int>& done,
-                      const PointsDone& pointsDone) {
-  for (int piece = first; piece < last; piece += kPiece) {
-    int end = std::min(last, piece + kPiece);
+// Evaluates pieces of kPiece points, each claimed from next, until none is
+// left. Threads that claim their work as they go stay busy to the end even
+// when they share cores with other work (the run's own walk and sum).
+void evaluateClaimedPieces(const CompiledFunction& f, const float* abscissae, int count,
+                           float* values, unsigned char* failed, std::atomic<int>& next,
+                           std::atomic<int>& done, const PointsDone& pointsDone) {
+  for (;;) {
+    const int piece = next.fetch_add(kPiece);
+    if (piece >= count) return;
+    const int end = std::min(count, piece + kPiece);
     evaluateRange(f, abscissae, piece, end, values, failed);
-    int total = done.fetch_add(end - piece) + (end - piece);
+    const int total = done.fetch_add(end - piece) + (end - piece);
     if (pointsDone) pointsDone(total);
   }
 }
@@ -53,9 +59,9 @@ int threadsForPoints(int count) {
 
 void evaluatePoints(const CompiledFunction& f, const float* abscissae, int count, float* values,
                     unsigned char* failed, const PointsDone& pointsDone) {
+  std::atomic<int> next{0};
   std::atomic<int> done{0};
   int threads = threadsForPoints(count);
-  int share = (count + threads - 1) / threads;
 
   // The helpers say when they are through, so the calling thread can report
   // progress while it waits for them without sleeping past their end.
@@ -65,15 +71,13 @@ void evaluatePoints(const CompiledFunction& f, const float* abscissae, int count
   std::vector<std::thread> helpers;
   helpers.reserve(threads - 1);
   for (int t = 1; t < threads; ++t) {
-    int first = std::min(count, t * share);
-    int last = std::min(count, first + share);
-    helpers.emplace_back([&, first, last] {
-      evaluateInPieces(f, abscissae, first, last, values, failed, done, PointsDone{});
+    helpers.emplace_back([&] {
+      evaluateClaimedPieces(f, abscissae, count, values, failed, next, done, PointsDone{});
       std::lock_guard<std::mutex> lock(mutex);
       if (--running == 0) finished.notify_one();
     });
   }
-  evaluateInPieces(f, abscissae, 0, std::min(count, share), values, failed, done, pointsDone);
+  evaluateClaimedPieces(f, abscissae, count, values, failed, next, done, pointsDone);
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex);
