@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <memory>
-#include <cmath>
-#include <vector>
 
 #include "console/number_reading.h"
 #include "dialogue/abscissae.h"
@@ -169,19 +168,19 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
     }
     // One long chain of float additions in the points' order, kept in
     // registers.
-    float total = som;
-    float last = y;
-    float first = prim;
+    float runningSum = som;
+    float lastValue = y;
+    float valueAtA = prim;
     const float* values = block.values.get();
     const float* abscissae = block.abscissae.get();
     for (int k = 0; k < block.count; ++k) {
-      last = values[k];
-      if (abscissae[k] == a) first = last;
-      total = total + last;
+      lastValue = values[k];
+      if (abscissae[k] == a) valueAtA = lastValue;
+      runningSum = runningSum + lastValue;
     }
-    som = total;
-    y = last;
-    prim = first;
+    som = runningSum;
+    y = lastValue;
+    prim = valueAtA;
     done += block.count;
     progress.update(done);
   };
