@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dialogue/picture_points.h"
+
+// The picture of an integration run: the graph of f from the run's points,
+// the rectangles of both sums, axes, a and b, a title and a caption, written
+// as SVG, PNG or PDF.
+
+enum PictureFormat { kPictureUnsupported = 0, kPictureSvg, kPicturePng, kPicturePdf };
+
+// The format that a file name's extension asks for (".svg", ".png", ".pdf",
+// in any case), or kPictureUnsupported.
+PictureFormat pictureFormatOf(const char* file);
+
+// Pixel columns between a and b: what the run's PicturePoints are started
+// with, one column a pixel in the PNG.
+constexpr int kPictureColumns = 1000;
+
+// What the caption tells, as the report printed it. Texts are code page 437,
+// as the console's.
+struct PictureCaption {
+  const char* funzione = "";  // the expression text, lung characters, no terminator
+  int lung = 0;
+  float a = 0, b = 0;
+  const char* parts = "";  // the number of parts as typed (NUL-terminated)
+  float h = 0;
+  float eccesso = 0, difetto = 0, medio = 0;
+  bool hasTheoretical = false;
+  float intT = 0;
+  bool errorDefined = false;  // false for a theoretical value of 0
+  float error = 0;
+};
+
+constexpr int kPictureReasonSize = 160;
+
+// Draws the picture and writes it to file, in the format of its extension:
+// first to a new temporary file beside it, which is then renamed over file,
+// so that file is either the whole new picture or left as it was. Returns 0
+// when written; else 1 with the reason, in Italian and code page 437, in
+// reason (kPictureReasonSize bytes, NUL-terminated), and no temporary file
+// left behind.
+int writePicture(const char* file, const PicturePoints& points, const PictureCaption& caption,
+                 char* reason);
+
+// Where things fall in the picture, in pixels of the PNG (points of the SVG
+// and PDF), y growing downwards.
+struct PictureFrame {
+  double left, top, right, bottom;  // the plot area
+  double xMin, xMax;                // values at left and right
+  double yMin, yMax;                // values at bottom and top
+};
+
+constexpr int kPictureWidth = 1200;
+constexpr int kPictureHeight = 800;
+
+// The plot area and the ranges it shows for these points: [a, b] with a
+// margin, and a y range that holds every value that did not fail (and 0,
+// unless the values lie far from it), never empty.
+void framePicture(const PicturePoints& points, PictureFrame& frame);
+double pictureX(const PictureFrame& frame, double x);
+double pictureY(const PictureFrame& frame, double y);
+
+// The colours, red, green, blue and opacity from 0 to 1.
+struct PictureColour {
+  double r, g, b, a;
+};
+constexpr PictureColour kBackgroundColour = {1, 1, 1, 1};
+constexpr PictureColour kExcessColour = {0.93, 0.45, 0.05, 0.35};
+constexpr PictureColour kDefectColour = {0.10, 0.40, 0.85, 0.35};
+constexpr PictureColour kGraphColour = {0.05, 0.05, 0.05, 1};
+constexpr PictureColour kFailedColour = {0.80, 0.0, 0.35, 1};
