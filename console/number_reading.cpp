@@ -4,9 +4,9 @@
 #include <cstring>
 #include <locale.h>
 
-namespace {
+#include "console/characters.h"
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 bool isLeadingSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
