@@ -429,7 +429,11 @@ cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsi
 // larger. Locals are plain: libpng leaves by longjmp on an error.
 cairo_status_t writePng(cairo_surface_t* surface, ReplacementFile& file) {
   cairo_surface_flush(surface);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // libpng's own handlers print on standard error; the reason is told by
+  // the caller instead.
+  png_structp png = png_create_write_struct(
+      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+      [](png_structp, png_const_charp) {});
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -470,13 +474,19 @@ cairo_status_t writePng(cairo_surface_t* surface, ReplacementFile& file) {
   return CAIRO_STATUS_SUCCESS;
 }
 
-// Draws into the open file in format; returns the cairo status.
+cairo_surface_t* createImage() {
+  return cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureWidth, kPictureHeight);
+}
+
+// Draws into the open file in format, on start's image where it has one;
+// returns the cairo status.
 cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const PicturePoints& points,
-                        const PictureCaption& caption) {
+                        const PictureCaption& caption, const PictureStart* start) {
   cairo_surface_t* surface = nullptr;
   switch (format) {
     case kPicturePng:
-      surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureWidth, kPictureHeight);
+      surface = start && start->format == kPicturePng && start->image ? cairo_surface_reference(start->image)
+                                                                      : createImage();
       break;
     case kPictureSvg:
       surface = cairo_svg_surface_create_for_stream(writeToReplacement, &file, kPictureWidth, kPictureHeight);
@@ -493,7 +503,9 @@ cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const Pictu
   cairo_destroy(cr);
   if (status == CAIRO_STATUS_SUCCESS && format == kPicturePng)
     status = writePng(surface, file);
-  cairo_surface_finish(surface);
+  // Finishing writes the rest of an SVG or PDF; an image stays usable for
+  // the next picture.
+  if (format != kPicturePng) cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   return status;
@@ -548,7 +560,44 @@ double pictureY(const PictureFrame& f, double y) {
   return f.bottom - (y - f.yMin) / (f.yMax - f.yMin) * (f.bottom - f.top);
 }
 
-int writePicture(const char* file, const PicturePoints& points, const PictureCaption& caption, char* reason) {
+void startPicture(PictureFormat format, PictureStart& start) {
+  start.format = format;
+  start.image = nullptr;
+  // The texts of every size the picture uses, drawn once: cairo keeps the
+  // font and its glyphs for the rest of the process.
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  char text[96 + 1];
+  for (int k = 0; k < 95; ++k) text[k] = static_cast<char>(' ' + k);
+  text[95] = '\0';
+  const std::string letters = text + utf8("\x8A\x85\x95\x97", 4);
+  const struct {
+    double size;
+    bool bold;
+  } fonts[] = {{12, false}, {13, false}, {14, false}, {19, true}};
+  for (const auto& font : fonts) {
+    setFont(cr, font.size, font.bold);
+    cairo_move_to(cr, 0, 0);
+    cairo_show_text(cr, letters.c_str());
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  if (format == kPicturePng) {
+    start.image = createImage();
+    cr = cairo_create(start.image);
+    setColour(cr, kBackgroundColour);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+}
+
+void endPictureStart(PictureStart& start) {
+  if (start.image) cairo_surface_destroy(start.image);
+  start.image = nullptr;
+}
+
+int writePicture(const char* file, const PicturePoints& points, const PictureCaption& caption, char* reason,
+                 const PictureStart* start) {
   const PictureFormat format = pictureFormatOf(file);
   if (format == kPictureUnsupported) {
     std::snprintf(reason, kPictureReasonSize, "formato non supportato (si usa .svg, .png o .pdf)");
@@ -556,7 +605,7 @@ int writePicture(const char* file, const PicturePoints& points, const PictureCap
   }
   ReplacementFile replacement;
   if (openReplacement(file, replacement, reason)) return 1;
-  const cairo_status_t status = drawInto(replacement, format, points, caption);
+  const cairo_status_t status = drawInto(replacement, format, points, caption, start);
   if (status != CAIRO_STATUS_SUCCESS) {
     if (replacement.error)
       writeFileReason(replacement.error, reason);

@@ -33,14 +33,32 @@ struct PictureCaption {
 
 constexpr int kPictureReasonSize = 160;
 
+typedef struct _cairo_surface cairo_surface_t;
+
+// What a picture needs before any of the run's points: the font loaded and,
+// for a PNG, the image it is drawn into made and its memory touched. The
+// first picture of a process takes about twice as long without it (the font
+// is looked up and read from disk), so the run has it made on another thread
+// while it evaluates. Nothing in it depends on the run.
+struct PictureStart {
+  PictureFormat format = kPictureUnsupported;
+  cairo_surface_t* image = nullptr;  // the PNG's image, or nullptr
+};
+
+// Makes start for pictures in format. Safe on any thread, beside the run.
+void startPicture(PictureFormat format, PictureStart& start);
+// Releases what startPicture made.
+void endPictureStart(PictureStart& start);
+
 // Draws the picture and writes it to file, in the format of its extension:
 // first to a new temporary file beside it, which is then renamed over file,
-// so that file is either the whole new picture or left as it was. Returns 0
-// when written; else 1 with the reason, in Italian and code page 437, in
-// reason (kPictureReasonSize bytes, NUL-terminated), and no temporary file
-// left behind.
+// so that file is either the whole new picture or left as it was. start,
+// when given, is what startPicture made for that format. Returns 0 when
+// written; else 1 with the reason, in Italian and code page 437, in reason
+// (kPictureReasonSize bytes, NUL-terminated), and no temporary file left
+// behind.
 int writePicture(const char* file, const PicturePoints& points, const PictureCaption& caption,
-                 char* reason);
+                 char* reason, const PictureStart* start = nullptr);
 
 // Where things fall in the picture, in pixels of the PNG (points of the SVG
 // and PDF), y growing downwards.

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -153,6 +155,53 @@ TEST_F(PictureTest, PngShowsEachSumsRectanglesTheGraphAndTheGapOfAFailedPoint) {
       ASSERT_FALSE(isGraph(png.at(pictureX(f, x), y))) << "x " << x << " pixel row " << y;
 }
 
+bool graphNear(const Png& png, double x, double y) {
+  for (int dx = -2; dx <= 2; ++dx)
+    for (int dy = -2; dy <= 2; ++dy)
+      if (isGraph(png.at(x + dx, y + dy))) return true;
+  return false;
+}
+
+// Past the point limit the sums are step outlines over pixel columns: here
+// 20,001 points of 1 on [0, 1], a spike of 10 at one point, and the points
+// from 0.7 to 0.8 failed. The spike stays in the graph and in both outlines,
+// the failed points stand at 0 in both and leave the graph broken.
+TEST_F(PictureTest, DecimatedPngKeepsTheSpikeAndShowsFailedPointsAsGapsAtZero) {
+  constexpr int kCount = 20001;
+  std::vector<float> xs(kCount), values(kCount, 1);
+  std::vector<unsigned char> failed(kCount, 0);
+  for (int k = 0; k < kCount; ++k) {
+    xs[k] = static_cast<float>(k) / (kCount - 1);
+    if (xs[k] >= 0.7f && xs[k] <= 0.8f) {
+      failed[k] = 1;
+      values[k] = 0;
+    }
+  }
+  const int spike = 6000;  // x = 0.3
+  values[spike] = 10;
+  const auto points = collect(0, 1, xs, values, failed);
+  ASSERT_TRUE(points->decimated);
+  char reason[kPictureReasonSize] = "";
+  const std::string file = path("many.png");
+  ASSERT_EQ(writePicture(file.c_str(), *points, captionFor("x"), reason), 0) << reason;
+  Png png(file);
+  ASSERT_TRUE(png.ok());
+  PictureFrame f;
+  framePicture(*points, f);
+  auto at = [&](double x, double y) { return png.at(pictureX(f, x), pictureY(f, y)); };
+
+  const Rgb white = {1, 1, 1};
+  const Rgb both = over(kDefectColour, over(kExcessColour, white));
+  expectColour(at(0.5, 0.5), both, "both sums");
+  expectColour(at(0.5, 5), white, "above the function");
+  expectColour(at(0.75, 0.5), white, "failed points stand at 0");
+  EXPECT_TRUE(graphNear(png, pictureX(f, 0.3), pictureY(f, 9))) << "the spike";
+  EXPECT_TRUE(graphNear(png, pictureX(f, 0.5), pictureY(f, 1))) << "the graph";
+  for (double y = f.top + 2; y < f.bottom - 2; ++y)
+    ASSERT_FALSE(isGraph(png.at(pictureX(f, 0.75), y))) << "pixel row " << y;
+  expectColour(at(0.75, 0), {kFailedColour.r, kFailedColour.g, kFailedColour.b}, "mark of the failed points");
+}
+
 // Checked by the tools a person would use: a real XML parser, a PDF reader.
 TEST_F(PictureTest, SvgIsWellFormedAndPdfIsValid) {
   const auto points = fivePoints();
@@ -213,6 +262,60 @@ TEST_F(PictureTest, AFailedWriteGivesTheReasonAndLeavesNoTemporaryFile) {
     EXPECT_EQ(entries(), before) << c.file;
   }
   EXPECT_TRUE(fs::exists(path("folder.png") + "/inside"));
+}
+
+// The file size limit stops each format part way through its writing: the
+// earlier picture stays as it was, and nothing else is left.
+TEST_F(PictureTest, AWriteThatFailsPartWayLeavesTheEarlierPictureAsItWas) {
+  const auto points = fivePoints();
+  for (const char* name : {"p.png", "p.svg", "p.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string earlier(3000, 'e');
+    std::ofstream(path(name)) << earlier;
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    char reason[kPictureReasonSize] = "";
+    const int status = writePicture(path(name).c_str(), *points, captionFor("x"), reason);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(status, 1);
+    EXPECT_STREQ(reason, "file troppo grande");
+    std::ifstream in(path(name));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier);
+    EXPECT_EQ(entries(), std::vector<std::string>{name});
+    fs::remove(path(name));
+  }
+}
+
+// The temporary file's name does not grow with the target's: a name at the
+// system's limit is written.
+TEST_F(PictureTest, ANameAtTheLengthLimitIsWritten) {
+  const std::string name = std::string(255 - 4, 'n') + ".svg";
+  char reason[kPictureReasonSize] = "";
+  ASSERT_EQ(writePicture(path(name.c_str()).c_str(), *fivePoints(), captionFor("x"), reason), 0) << reason;
+  EXPECT_EQ(entries(), std::vector<std::string>{name});
+}
+
+// The image that startPicture makes ahead changes nothing in the PNG,
+// however often it serves.
+TEST_F(PictureTest, APngStartedAheadIsTheSame) {
+  const auto points = fivePoints();
+  auto bytes = [&](const char* name) {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  char reason[kPictureReasonSize] = "";
+  ASSERT_EQ(writePicture(path("plain.png").c_str(), *points, captionFor("x"), reason), 0) << reason;
+  PictureStart start;
+  startPicture(kPicturePng, start);
+  for (const char* name : {"first.png", "second.png"}) {
+    ASSERT_EQ(writePicture(path(name).c_str(), *points, captionFor("x"), reason, &start), 0) << reason;
+    EXPECT_TRUE(bytes(name) == bytes("plain.png")) << name;
+  }
+  endPictureStart(start);
 }
 
 TEST_F(PictureTest, ReplacesAnEarlierPicture) {

@@ -19,6 +19,7 @@ void writeFileReason(int error, char* reason) {
     case EDQUOT: text = "spazio esaurito"; break;
     case EISDIR: text = "al suo posto c'\x8A una cartella"; break;
     case ENAMETOOLONG: text = "nome troppo lungo"; break;
+    case EFBIG: text = "file troppo grande"; break;
     default: break;
   }
   if (text)
@@ -35,13 +36,19 @@ int openReplacement(const char* target, ReplacementFile& file, char* reason) {
     writeFileReason(ENAMETOOLONG, reason);
     return 1;
   }
-  // A name of its own for each attempt: a temporary file left by a run that
-  // was killed is not reused.
+  // The temporary file stands in target's folder, so that the rename stays
+  // within one file system. Its name is short and hidden whatever target's
+  // name is (a target name near the system's limit still has room), and is
+  // its own for each attempt: one left by a run that was killed is not
+  // reused.
+  const char* slash = std::strrchr(target, '/');
+  const int folderLength = slash ? static_cast<int>(slash - target) + 1 : 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const int length = std::snprintf(file.temporary, sizeof file.temporary, "%s.%ld-%d.tmp", target,
-                                     static_cast<long>(getpid()), attempt);
+    const int length = std::snprintf(file.temporary, sizeof file.temporary, "%.*s.newton-%ld-%d.tmp",
+                                     folderLength, target, static_cast<long>(getpid()), attempt);
     if (length >= static_cast<int>(sizeof file.temporary)) {
       writeFileReason(ENAMETOOLONG, reason);
+      file.temporary[0] = '\0';
       return 1;
     }
     file.fd = open(file.temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

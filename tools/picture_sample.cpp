@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 
 #include "console/float_format.h"
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
   CompiledFunction f;
   compileFunction(funzione, lung, f);
 
+  // As in the run: what needs no point is made on another thread meanwhile.
+  PictureStart pictureStart;
+  auto started = std::async(std::launch::async, [&] { startPicture(pictureFormatOf(file), pictureStart); });
+
   auto points = std::make_unique<PicturePoints>();
   startPicturePoints(*points, a, b, kPictureColumns);
   constexpr int kBlock = 1 << 20;
@@ -107,11 +112,14 @@ int main(int argc, char** argv) {
   printFloat("Integrale definito per Difetto =", caption.difetto);
   printFloat("Integrale Medio =", caption.medio);
   const auto start = Clock::now();
+  started.get();
+  const double waiting = millisecondsSince(start);
   char reason[kPictureReasonSize];
-  const int status = writePicture(file, *points, caption, reason);
+  const int status = writePicture(file, *points, caption, reason, &pictureStart);
+  endPictureStart(pictureStart);
   const double writing = millisecondsSince(start);
-  std::printf("points %lld, failed %lld; collecting %.2f ms, writing %.2f ms\n", points->count,
-              points->failedCount, collecting, writing);
+  std::printf("points %lld, failed %lld; collecting %.2f ms, waiting for the start %.2f ms, writing %.2f ms\n",
+              points->count, points->failedCount, collecting, waiting, writing);
   if (status) std::printf("Grafico non salvato: %s\n", reason);
   return status;
 }
