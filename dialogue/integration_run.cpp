@@ -10,6 +10,8 @@
 #include "console/choice.h"
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
+#include "dialogue/picture_points.h"
+#include "dialogue/run_picture.h"
 #include "dialogue/value_check.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
@@ -47,9 +49,9 @@ float askUpperBound(Console& console, float a) {
   return static_cast<float>(value);
 }
 
-// Gives the number of parts unrounded: the step is computed from it.
-long double askNumberOfParts(Console& console) {
-  char Input[kInputSize];
+// Gives the number of parts unrounded: the step is computed from it; the
+// word as typed goes to Input (kInputSize bytes), for the picture's caption.
+long double askNumberOfParts(Console& console, char* Input) {
   long double parts = 0;
   int check;
   do {
@@ -139,7 +141,13 @@ struct PointBlock {
 // this thread can do. When there is more than one block, a block is
 // evaluated on other threads while this one walks the next block's abscissae
 // and then sums the block before.
-void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total) {
+//
+// With a picture, each block's points go to its collector as soon as they
+// are evaluated, on the thread that evaluated them, in the points' order
+// (one block's evaluation starts only after the one before has ended): off
+// this thread, whose chains of additions are the run's longest path.
+void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
+                       PicturePoints* picture) {
   constexpr int kBlock = 1 << 20;
   CompiledFunction f;
   compileFunction(s.funzione, s.lung, f);
@@ -188,6 +196,8 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
     // this thread).
     evaluatePoints(f, first.abscissae.get(), first.count, first.values.get(), first.failed.get(),
                    [&](int inBlock) { progress.update(done + inBlock); });
+    if (picture)
+      addPicturePoints(*picture, first.abscissae.get(), first.values.get(), first.failed.get(), first.count);
     sum(first);
   } else {
     PointBlock second(size);
@@ -196,9 +206,12 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
     std::atomic<int> evaluatedInBlock{0};
     auto startEvaluation = [&](PointBlock& block) {
       evaluatedInBlock.store(0);
-      return std::async(std::launch::async, [&f, &block, &evaluatedInBlock] {
+      return std::async(std::launch::async, [&f, &block, &evaluatedInBlock, picture] {
         evaluatePoints(f, block.abscissae.get(), block.count, block.values.get(),
                        block.failed.get(), [&](int inBlock) { evaluatedInBlock.store(inBlock); });
+        if (picture)
+          addPicturePoints(*picture, block.abscissae.get(), block.values.get(), block.failed.get(),
+                           block.count);
       });
     };
     // Declared after the blocks, so that leaving early (the script of a test
@@ -223,30 +236,40 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
 
 }  // namespace
 
-void writeReportResults(Console& console, const DialogueState& s, bool theoreticalValueKnown) {
+void reportResults(const DialogueState& s, bool theoreticalValueKnown, ReportResults& results) {
   const float passo = s.h;
-  // Each product is formed afresh at extended precision for every line that
-  // uses it; only the printed value is rounded to float.
+  // Each product is formed afresh at extended precision for every result
+  // that uses it; only the result is rounded to float.
   const long double som = s.som;
   const long double eccesso = (som - s.prim) * passo;
   const long double difetto = (som - s.ulti) * passo;
   const long double medio = (eccesso + difetto) / 2.0L;
+  results.eccesso = static_cast<float>(eccesso);
+  results.difetto = static_cast<float>(difetto);
+  results.medio = static_cast<float>(medio);
+  // The error is relative to the theoretical value: there is none for 0.
+  results.errorDefined = theoreticalValueKnown && s.intT != 0;
+  results.error = results.errorDefined ? static_cast<float>(100.0L - (medio * 100.0L) / s.intT) : 0;
+}
+
+void writeReportResults(Console& console, const DialogueState& s, bool theoreticalValueKnown) {
+  ReportResults results;
+  reportResults(s, theoreticalValueKnown, results);
   console.writeText("\n\nIntegrale definito per Eccesso =");
-  console.writeFloat(static_cast<float>(eccesso));
+  console.writeFloat(results.eccesso);
   console.writeText("\n\nIntegrale definito per Difetto =");
-  console.writeFloat(static_cast<float>(difetto));
+  console.writeFloat(results.difetto);
   console.writeText("\n\nIntegrale Medio =");
-  console.writeFloat(static_cast<float>(medio));
+  console.writeFloat(results.medio);
   if (!theoreticalValueKnown) return;
   console.writeText("\n\nIntegrale inserito dall'utente =");
   console.writeFloat(s.intT);
   console.writeText("\n\nErrore Riscontrato =");
-  if (s.intT == 0) {
-    // The error is relative to the theoretical value: there is none for 0.
+  if (!results.errorDefined) {
     console.writeText("non calcolabile (valore teorico nullo)");
     return;
   }
-  console.writeFloat(static_cast<float>(100.0L - (medio * 100.0L) / s.intT));
+  console.writeFloat(results.error);
 }
 
 const char kStepStuckMessage[] = "Passo troppo piccolo: l'ascissa non avanza fino a b.";
@@ -259,11 +282,11 @@ long long abscissaeOfRun(const DialogueState& s) {
                                            : countAbscissae(s.a, s.b, s.h);
 }
 
-void evaluateRun(Console& console, DialogueState& s, long long total) {
-  evaluateAbscissae(console, s, s.h, total);
+void evaluateRun(Console& console, DialogueState& s, long long total, PicturePoints* picture) {
+  evaluateAbscissae(console, s, s.h, total, picture);
 }
 
-void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown) {
+void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown, const char* parts) {
   console.clearScreen();
   writeReportHeading(console, s);
   const long long total = abscissaeOfRun(s);
@@ -271,8 +294,10 @@ void integrationReport(Console& console, DialogueState& s, bool theoreticalValue
     console.writeText("\n\n");
     console.writeText(kStepStuckMessage);
   } else {
-    evaluateRun(console, s, total);
+    RunPicture picture;
+    evaluateRun(console, s, total, beginRunPicture(picture, s));
     writeReportResults(console, s, theoreticalValueKnown);
+    endRunPicture(console, picture, s, parts, theoreticalValueKnown);
   }
 }
 
@@ -287,13 +312,14 @@ void integrationRun(Console& console, DialogueState& s) {
   console.writeFloat(s.a);
   console.writeText("\nb =");
   console.writeFloat(s.b);
-  const long double parts = askNumberOfParts(console);
+  char partsWord[kInputSize];
+  const long double parts = askNumberOfParts(console, partsWord);
   s.h = static_cast<float>((static_cast<long double>(s.b) - s.a) / parts);
   const bool theoreticalValueKnown = askWhetherTheoreticalValueIsKnown(console);
   if (theoreticalValueKnown) {
     s.intT = askValue(console, "\n\nInserisci  il valore teorico dell'integrale-->");
   }
 
-  integrationReport(console, s, theoreticalValueKnown);
+  integrationReport(console, s, theoreticalValueKnown, partsWord);
   console.waitKey();
 }

@@ -3,6 +3,8 @@
 #include "console/console.h"
 #include "dialogue/state.h"
 
+struct PicturePoints;
+
 // Option 2 of the main menu: asks for [a, b], the number of parts and the
 // theoretical value, prints the report and waits for a key.
 void integrationRun(Console& console, DialogueState& s);
@@ -11,8 +13,11 @@ void integrationRun(Console& console, DialogueState& s);
 // and, when theoreticalValueKnown, intT), on a cleared screen: the heading,
 // f evaluated at every abscissa (with a message for each point that fails)
 // and the results; or, after the heading, the message for a step that never
-// reaches b. Sets som, prim, ulti and y.
-void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown);
+// reaches b. With s.picture, a run that prints results also writes its
+// picture and tells in one more line whether it could; parts is the number
+// of parts as typed, for the picture's caption. Sets som, prim, ulti and y.
+void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown,
+                       const char* parts = "");
 
 // The pieces of the report, for runs that are not the dialogue's. In order:
 
@@ -27,10 +32,20 @@ void writeReportHeading(Console& console, const DialogueState& s);
 
 // The evaluation loop: f at every abscissa, into s.som, s.prim, s.ulti and
 // s.y; the message of each point that fails is written on console, with its
-// key wait. total is abscissaeOfRun's count, not negative.
-void evaluateRun(Console& console, DialogueState& s, long long total);
+// key wait. total is abscissaeOfRun's count, not negative. picture, when
+// given, receives every point as the sums take it.
+void evaluateRun(Console& console, DialogueState& s, long long total, PicturePoints* picture = nullptr);
 
-// The result lines from s.som, s.prim, s.ulti and s.h (and s.intT when
-// theoreticalValueKnown), each starting with its empty line; no line end
-// after the last.
+// The results from s.som, s.prim, s.ulti and s.h (and s.intT when
+// theoreticalValueKnown), each rounded to float as it is printed. There is
+// no error for a theoretical value of 0.
+struct ReportResults {
+  float eccesso = 0, difetto = 0, medio = 0;
+  bool errorDefined = false;
+  float error = 0;
+};
+void reportResults(const DialogueState& s, bool theoreticalValueKnown, ReportResults& results);
+
+// The result lines, each starting with its empty line; no line end after the
+// last.
 void writeReportResults(Console& console, const DialogueState& s, bool theoreticalValueKnown);

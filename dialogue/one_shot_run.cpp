@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "dialogue/integration_run.h"
+#include "dialogue/run_picture.h"
 #include "dialogue/value_check.h"
 #include "editor/text_entry.h"
 
@@ -47,6 +48,7 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
     return kExitRefused;
   }
   s.ins = 1;
+  s.picture = line.picture;
 
   long double value = 0;
   int check = checkFloatValue(asTypedWord(line.lowerBound), value);
@@ -61,6 +63,7 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
     return kExitRefused;
   }
   s.b = static_cast<float>(value);
+  run.partsWord = line.parts;
   check = checkNumberOfParts(asTypedWord(line.parts), run.parts);
   if (check != kValueAccepted) {
     describeRefusal("-n", line.parts, check, problem);
@@ -86,8 +89,10 @@ int runOnce(OneShotValues& run, Console& out, std::FILE* err) {
     return kExitStepStuck;
   }
   writeReportHeading(out, run.s);
-  evaluateRun(out, run.s, total);
+  RunPicture picture;
+  evaluateRun(out, run.s, total, beginRunPicture(picture, run.s));
   writeReportResults(out, run.s, run.theoreticalValueKnown);
+  endRunPicture(out, picture, run.s, run.partsWord, run.theoreticalValueKnown);
   out.writeText("\n");
   return kExitDone;
 }

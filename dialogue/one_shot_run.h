@@ -7,7 +7,7 @@
 #include "dialogue/state.h"
 
 // One integration run without the dialogue (newton -f TEXT -a A -b B -n N
-// [-t T]): the function and the values come from the command line, each
+// [-t T] [-g FILE]): the function and the values come from the command line, each
 // checked as the dialogue checks the same answer, and the report is written
 // as the report screen shows it, without clearing and without key waits.
 
@@ -15,13 +15,15 @@
 struct OneShotValues {
   DialogueState s;       // the function entered, a, b, the step h and intT
   long double parts = 0;  // the number of parts, unrounded, as the step used it
+  const char* partsWord = "";  // and as it was given
   bool theoreticalValueKnown = false;
 };
 
 constexpr int kOneShotProblemSize = 400;
 
 // Enters line.function and checks line.lowerBound, upperBound, parts and
-// theoretical (when given) in that order, setting s.h as the dialogue does.
+// theoretical (when given) in that order, setting s.h as the dialogue does;
+// s.picture is line.picture.
 // Gives kExitDone, or kExitRefused with problem holding one line (UTF-8, no
 // line end, without the program's name) about the first refusal: the
 // function text's fault, or the option, its value and the dialogue's reason.
@@ -29,8 +31,9 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
                       char (&problem)[kOneShotProblemSize]);
 
 // Runs checked values. Gives kExitDone after writing the report on out: the
-// heading, the message of every point that fails, the results, and a line
-// end. For a step that never reaches b it writes nothing on out, tells err
+// heading, the message of every point that fails, the results, with
+// s.picture the line that tells whether the picture was written (a picture
+// that could not be is no fault of the run), and a line end. For a step that never reaches b it writes nothing on out, tells err
 // and gives kExitStepStuck. Sets the run's s.som, s.prim, s.ulti and s.y.
 int runOnce(OneShotValues& run, Console& out, std::FILE* err);
 

@@ -4,7 +4,6 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <png.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -512,15 +511,6 @@ cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const Pictu
 }
 
 }  // namespace
-
-PictureFormat pictureFormatOf(const char* file) {
-  const char* dot = std::strrchr(file, '.');
-  if (!dot || std::strchr(dot, '/')) return kPictureUnsupported;
-  if (strcasecmp(dot, ".svg") == 0) return kPictureSvg;
-  if (strcasecmp(dot, ".png") == 0) return kPicturePng;
-  if (strcasecmp(dot, ".pdf") == 0) return kPicturePdf;
-  return kPictureUnsupported;
-}
 
 void framePicture(const PicturePoints& p, PictureFrame& frame) {
   frame.left = kLeft;

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "dialogue/picture_format.h"
 #include "dialogue/picture_points.h"
 
 // The picture of an integration run: the graph of f from the run's points,
 // the rectangles of both sums, axes, a and b, a title and a caption, written
 // as SVG, PNG or PDF.
-
-enum PictureFormat { kPictureUnsupported = 0, kPictureSvg, kPicturePng, kPicturePdf };
-
-// The format that a file name's extension asks for (".svg", ".png", ".pdf",
-// in any case), or kPictureUnsupported.
-PictureFormat pictureFormatOf(const char* file);
 
 // Pixel columns between a and b: what the run's PicturePoints are started
 // with, one column a pixel in the PNG.

@@ -111,18 +111,6 @@ void expectColour(const Rgb& got, const Rgb& want, const char* what) {
 
 bool isGraph(const Rgb& c) { return c.r < 0.2 && c.g < 0.2 && c.b < 0.2; }
 
-TEST(PictureFormat, FollowsTheExtension) {
-  const struct {
-    const char* file;
-    PictureFormat format;
-  } cases[] = {
-      {"a.svg", kPictureSvg}, {"dir/a.PNG", kPicturePng}, {"a.b.pdf", kPicturePdf},
-      {"a.jpg", kPictureUnsupported}, {"png", kPictureUnsupported}, {"a.png/b", kPictureUnsupported},
-      {"a.svgz", kPictureUnsupported}, {"", kPictureUnsupported},
-  };
-  for (const auto& c : cases) EXPECT_EQ(pictureFormatOf(c.file), c.format) << c.file;
-}
-
 // Read back at computed pixel positions: the inside of a rectangle of each
 // sum alone, of both, the background, the graph, and the gap and the mark of
 // the failed point.
