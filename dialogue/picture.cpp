@@ -322,42 +322,43 @@ void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoin
 void drawLegend(cairo_t* cr, const PicturePoints& p, double y) {
   setFont(cr, 13, false);
   double x = kLeft;
-  auto swatch = [&](const PictureColour& colour, const char* text) {
-    cairo_rectangle(cr, x, y - 11, 22, 13);
-    setColour(cr, colour);
-    cairo_fill_preserve(cr);
-    setOutlineColour(cr, colour);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+  auto label = [&](const char* text) {
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    x += 30 + drawText(cr, text, x + 30, y, kAlignLeft) + 28;
+    x += 30 + drawText(cr, text, x + 30, y, kAlignLeft) + 26;
   };
-  swatch(kExcessColour, "Rettangoli per Eccesso (valore a destra)");
-  swatch(kDefectColour, "Rettangoli per Difetto (valore a sinistra)");
+  // A swatch of each sum's colour, and one of both laid over each other, as
+  // they are where the rectangles of the two sums overlap.
+  auto swatch = [&](const PictureColour* first, const PictureColour* second) {
+    for (const PictureColour* colour : {first, second}) {
+      if (!colour) continue;
+      cairo_rectangle(cr, x, y - 11, 22, 13);
+      setColour(cr, *colour);
+      cairo_fill_preserve(cr);
+      setOutlineColour(cr, *colour);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+    }
+  };
+  swatch(&kExcessColour, nullptr);
+  label("Per Eccesso (valore a destra)");
+  swatch(&kDefectColour, nullptr);
+  label("Per Difetto (valore a sinistra)");
+  swatch(&kExcessColour, &kDefectColour);
+  label("Entrambe");
 
   setColour(cr, kGraphColour);
   cairo_set_line_width(cr, 2);
   cairo_move_to(cr, x, y - 4);
   cairo_line_to(cr, x + 22, y - 4);
   cairo_stroke(cr);
-  x += 30 + drawText(cr, "f(x)", x + 30, y, kAlignLeft) + 28;
+  label("f(x)");
 
   if (p.failedCount > 0) {
     setColour(cr, kFailedColour);
     cairo_set_line_width(cr, 2);
     drawCross(cr, x + 11, y - 4, 5);
     cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    drawText(cr, "f non calcolabile (vale 0 nelle somme)", x + 30, y, kAlignLeft);
-  }
-}
-
-// "label = value" for each pair, one after the other on a line.
-void drawCaptionLine(cairo_t* cr, double y, std::initializer_list<std::pair<const char*, std::string>> parts) {
-  double x = kLeft;
-  for (const auto& [label, value] : parts) {
-    const std::string text = std::string(label) + value;
-    x += drawText(cr, text.c_str(), x, y, kAlignLeft) + 36;
+    label("f non calcolabile (0 nelle somme)");
   }
 }
 
@@ -367,28 +368,52 @@ std::string floatText(float v) {
   return text;
 }
 
-void drawTitleAndCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
-  cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
-  setFont(cr, 19, true);
+// The title, made smaller where a long function or long bounds would not
+// fit the width.
+void drawTitle(cairo_t* cr, const PictureCaption& caption) {
   const std::string title = "Integrale definito da " + floatText(caption.a) + " a " + floatText(caption.b) +
                             " di  f(x) = " + utf8(caption.funzione, caption.lung);
+  constexpr double kSize = 19, kRoom = kPictureWidth - kLeft - 20;
+  setFont(cr, kSize, true);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, title.c_str(), &extents);
+  if (extents.x_advance > kRoom) setFont(cr, kSize * kRoom / extents.x_advance, true);
+  cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   drawText(cr, title.c_str(), kLeft, 38, kAlignLeft);
+}
 
+// The caption in two columns: on the left the three results as the report
+// names them, on the right the parts, the step and the points, then the
+// theoretical value and the error when one was given.
+void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
   setFont(cr, 14, false);
-  const double y = kBottom + 112;
+  cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
+  constexpr double kTopLine = kBottom + 108, kLineHeight = 23, kRightColumn = 620;
+  const std::string left[] = {
+      "Integrale definito per Eccesso = " + floatText(caption.eccesso),
+      "Integrale definito per Difetto = " + floatText(caption.difetto),
+      "Integrale Medio = " + floatText(caption.medio),
+  };
+  for (int k = 0; k < 3; ++k) drawText(cr, left[k].c_str(), kLeft, kTopLine + k * kLineHeight, kAlignLeft);
+
   std::string points = std::to_string(p.count);
   if (p.failedCount > 0) points += " (non calcolabili: " + std::to_string(p.failedCount) + ")";
-  drawCaptionLine(cr, y, {{"Parti: ", utf8(caption.parts, static_cast<int>(std::strlen(caption.parts)))},
-                          {"Passo: ", floatText(caption.h)},
-                          {"Punti calcolati: ", points}});
-  drawCaptionLine(cr, y + 25, {{"Integrale definito per Eccesso = ", floatText(caption.eccesso)},
-                               {"Integrale definito per Difetto = ", floatText(caption.difetto)},
-                               {"Integrale Medio = ", floatText(caption.medio)}});
-  if (caption.hasTheoretical)
-    drawCaptionLine(cr, y + 50,
-                    {{"Integrale inserito dall'utente = ", floatText(caption.intT)},
-                     {"Errore Riscontrato = ", caption.errorDefined ? floatText(caption.error) + " %"
-                                                                   : "non calcolabile (valore teorico nullo)"}});
+  std::string right[4] = {
+      "Parti: " + utf8(caption.parts, static_cast<int>(std::strlen(caption.parts))) +
+          "     Passo: " + floatText(caption.h),
+      "Punti calcolati: " + points,
+  };
+  if (caption.hasTheoretical) {
+    right[2] = "Integrale inserito dall'utente = " + floatText(caption.intT);
+    // The error is a percentage; the report prints it bare.
+    const std::string error = floatText(caption.error);
+    right[3] = "Errore Riscontrato = " +
+               (!caption.errorDefined          ? std::string("non calcolabile (valore teorico nullo)")
+                : std::isfinite(caption.error) ? error + " %"
+                                               : error);
+  }
+  for (int k = 0; k < 4; ++k)
+    if (!right[k].empty()) drawText(cr, right[k].c_str(), kRightColumn, kTopLine + k * kLineHeight, kAlignLeft);
 }
 
 void drawPicture(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
@@ -414,7 +439,8 @@ void drawPicture(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
 
   drawFrameAndTicks(cr, frame, p);
   drawLegend(cr, p, kBottom + 72);
-  drawTitleAndCaption(cr, p, caption);
+  drawTitle(cr, caption);
+  drawCaption(cr, p, caption);
 }
 
 cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsigned int length) {
