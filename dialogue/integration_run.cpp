@@ -142,10 +142,12 @@ struct PointBlock {
 // evaluated on other threads while this one walks the next block's abscissae
 // and then sums the block before.
 //
-// With a picture, each block's points go to its collector as soon as they
-// are evaluated, on the thread that evaluated them, in the points' order
-// (one block's evaluation starts only after the one before has ended): off
-// this thread, whose chains of additions are the run's longest path.
+// With a picture, each block's points go to its collector right after they
+// are summed, while the next block is evaluated. Measured with
+// tools/picture_timing.sh (10,000,000 parts of sen(x)+2 and of x): the
+// collector there cost the run about 5 ms, against about 10 ms when the
+// evaluating thread ran it after each block's evaluation, which every core
+// was waiting for.
 void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
                        PicturePoints* picture) {
   constexpr int kBlock = 1 << 20;
@@ -182,6 +184,7 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
     som = runningSum;
     y = lastValue;
     prim = valueAtA;
+    if (picture) addPicturePoints(*picture, abscissae, values, block.failed.get(), block.count);
     done += block.count;
     progress.update(done);
   };
@@ -196,8 +199,6 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
     // this thread).
     evaluatePoints(f, first.abscissae.get(), first.count, first.values.get(), first.failed.get(),
                    [&](int inBlock) { progress.update(done + inBlock); });
-    if (picture)
-      addPicturePoints(*picture, first.abscissae.get(), first.values.get(), first.failed.get(), first.count);
     sum(first);
   } else {
     PointBlock second(size);
@@ -206,12 +207,9 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
     std::atomic<int> evaluatedInBlock{0};
     auto startEvaluation = [&](PointBlock& block) {
       evaluatedInBlock.store(0);
-      return std::async(std::launch::async, [&f, &block, &evaluatedInBlock, picture] {
+      return std::async(std::launch::async, [&f, &block, &evaluatedInBlock] {
         evaluatePoints(f, block.abscissae.get(), block.count, block.values.get(),
                        block.failed.get(), [&](int inBlock) { evaluatedInBlock.store(inBlock); });
-        if (picture)
-          addPicturePoints(*picture, block.abscissae.get(), block.values.get(), block.failed.get(),
-                           block.count);
       });
     };
     // Declared after the blocks, so that leaving early (the script of a test

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -179,11 +180,16 @@ void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints
     cairo_close_path(cr);
     c = end;
   }
+  // The outline is all horizontal and vertical edges: drawn without
+  // antialiasing, sharp and about a tenth of the PNG's time faster
+  // (bench/picture_bench.cpp, 10.6 against 9.1 ms).
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   setColour(cr, colour);
   cairo_fill_preserve(cr);
   setOutlineColour(cr, colour);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
 }
 
 // The graph: a line through the points that did not fail, broken at each
@@ -483,14 +489,18 @@ cairo_status_t writePng(cairo_surface_t* surface, ReplacementFile& file) {
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   static_assert(kPictureWidth <= 4096);
-  unsigned char row[3 * 4096];
+  static_assert(std::endian::native == std::endian::little);
+  unsigned char row[3 * 4096 + 1];
   for (int y = 0; y < kPictureHeight; ++y) {
-    // RGB24 keeps each pixel as a native 32-bit word 0x00RRGGBB.
+    // RGB24 keeps each pixel as a native 32-bit word 0x00RRGGBB. Byte
+    // swapped and shifted it is 0x00BBGGRR, whose first three bytes in
+    // memory are R, G and B: each pixel is one four-byte store, whose fourth
+    // byte the next pixel's overwrites. Twice as fast as three byte stores
+    // (this loop was a tenth of the PNG's time).
     const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + y * stride);
     for (int x = 0; x < kPictureWidth; ++x) {
-      row[3 * x] = static_cast<unsigned char>(pixels[x] >> 16);
-      row[3 * x + 1] = static_cast<unsigned char>(pixels[x] >> 8);
-      row[3 * x + 2] = static_cast<unsigned char>(pixels[x]);
+      const std::uint32_t rgb = __builtin_bswap32(pixels[x]) >> 8;
+      std::memcpy(row + 3 * x, &rgb, 4);
     }
     png_write_row(png, row);
   }
