@@ -1,9 +1,12 @@
 #include "dialogue/picture.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <ft2build.h>
 #include <png.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <bit>
@@ -114,9 +117,41 @@ double drawText(cairo_t* cr, const char* text, double x, double y, Align align) 
   return extents.x_advance;
 }
 
+// The pictures' font, DejaVu Sans of Debian's fonts-dejavu-core, read from
+// its files through FreeType: the lookup by name through fontconfig took
+// three times as long (11 against 3 ms, once a process). Where the files are
+// missing, cairo looks the name up itself.
+constexpr const char* kFontFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+
+// The regular and the bold face, or nullptr for one that could not be read;
+// made once, kept for the process.
+struct FontFaces {
+  cairo_font_face_t* face[2] = {nullptr, nullptr};
+};
+
+const FontFaces& fontFaces() {
+  static const FontFaces faces = [] {
+    FontFaces made;
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) return made;
+    for (int bold = 0; bold < 2; ++bold) {
+      FT_Face face;
+      if (FT_New_Face(library, kFontFiles[bold], 0, &face) == 0)
+        made.face[bold] = cairo_ft_font_face_create_for_ft_face(face, 0);
+    }
+    if (!made.face[0] && !made.face[1]) FT_Done_FreeType(library);
+    return made;
+  }();
+  return faces;
+}
+
 void setFont(cairo_t* cr, double size, bool bold) {
-  cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  if (cairo_font_face_t* face = fontFaces().face[bold])
+    cairo_set_font_face(cr, face);
+  else
+    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
 }
 
