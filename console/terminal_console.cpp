@@ -27,7 +27,7 @@ bool outputIsTerminal = false;
 // The reason of a failed read or write, in the program's language.
 const char* reasonOf(int error) {
   switch (error) {
-    case EBADF: return "il canale è chiuso";
+    case EBADF: return "il canale è chiuso o non aperto per questo uso";
     case EISDIR: return "è una directory";
     case ENOSPC: return "spazio esaurito sul dispositivo";
     case EDQUOT: return "quota del disco esaurita";
@@ -49,6 +49,9 @@ const char* reasonOf(int error) {
 // success.
 [[noreturn]] void failOn(const char* operation, int error) {
   std::string line = "newton: ";
+  // On the terminal the text shows, the message starts a line of its own.
+  if (outputIsTerminal && outputColumn != 0 && ::isatty(STDERR_FILENO) == 1)
+    line.insert(0, "\n");
   line += operation;
   line += ": ";
   const char* reason = reasonOf(error);
@@ -109,6 +112,16 @@ void finishOutput() {
   flushOutput();
 }
 
+// Shows bytes the user typed that the terminal did not show, as they were
+// typed.
+void showTypedBytes(const unsigned char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    pendingOutput += static_cast<char>(bytes[i]);
+    if ((bytes[i] & 0xC0) != 0x80) ++outputColumn;  // a UTF-8 character's first byte
+  }
+  flushOutput();
+}
+
 [[noreturn]] void endOfInput() {
   finishOutput();
   leave(0);
@@ -118,7 +131,10 @@ void finishOutput() {
 class InputBuffer : public ByteSource {
  public:
   int peek() override {
-    if (start_ == bytes_.size() && !fill()) return -1;
+    if (start_ == bytes_.size()) {
+      showUnseenWordStart();
+      if (!fill()) return -1;
+    }
     return bytes_[start_];
   }
   void advance() override { ++start_; }
@@ -133,12 +149,36 @@ class InputBuffer : public ByteSource {
   }
   // Whether the input has ended (on a terminal: Ctrl-D on an empty line).
   bool ended() const { return ended_; }
+  std::size_t size() const { return bytes_.size(); }
+
+  // A key wait has taken what was typed ahead of it from position from on.
+  // The terminal did not show it (typing was hidden during a computation,
+  // or the start of a line became readable when the key wait left line
+  // mode). Complete lines serve the next reads as they are; the start of a
+  // line not yet ended is shown once the line's word is being typed.
+  void holdUnseen(std::size_t from) {
+    std::size_t lineStart = bytes_.size();
+    while (lineStart > from && bytes_[lineStart - 1] != '\n') --lineStart;
+    if (lineStart < bytes_.size() && lineStart < unseenFrom_) unseenFrom_ = lineStart;
+  }
 
  private:
+  // All input held is consumed and the next byte must be waited for: the
+  // part of the word being read that the user has not seen is shown, so
+  // that the line being typed shows everything the word will hold.
+  void showUnseenWordStart() {
+    if (unseenFrom_ >= bytes_.size()) return;
+    std::size_t wordStart = bytes_.size();
+    while (wordStart > unseenFrom_ && !isWordSpace(bytes_[wordStart - 1])) --wordStart;
+    showTypedBytes(bytes_.data() + wordStart, bytes_.size() - wordStart);
+    unseenFrom_ = kNothingUnseen;
+  }
+
   bool fill() {
     if (start_ == bytes_.size()) {
       bytes_.clear();
       start_ = 0;
+      unseenFrom_ = kNothingUnseen;
     }
     unsigned char chunk[65536];
     while (!ended_) {
@@ -158,9 +198,12 @@ class InputBuffer : public ByteSource {
     return false;
   }
 
+  static constexpr std::size_t kNothingUnseen = static_cast<std::size_t>(-1);
+
   std::vector<unsigned char> bytes_;
   std::size_t start_ = 0;
   bool ended_ = false;
+  std::size_t unseenFrom_ = kNothingUnseen;
 };
 
 InputBuffer typedInput;
@@ -260,10 +303,12 @@ void TerminalConsole::waitKey() {
   // in line mode; in key mode the start of a line not yet ended becomes
   // readable, and is taken too. Neither ends the wait: only a key pressed
   // after it began does.
+  const std::size_t heldBefore = typedInput.size();
   typedInput.takeWaitingInput();
   if (typedInput.ended()) endOfInput();
   setInputMode(InputMode::kKey);
   typedInput.takeWaitingInput();
+  typedInput.holdUnseen(heldBefore);
 
   int first = readKeyByte(-1);
   if (first >= 0) consumeRestOfKey(first);
@@ -280,7 +325,8 @@ bool TerminalConsole::showsProgress() const { return progressPossible_; }
 // The progress line stands two lines below the text, where the results
 // will begin, and is redrawn in place: carriage return, the text, erase to
 // the end of the line. Moves relative to the cursor stay right when the
-// screen scrolls.
+// screen scrolls. A stop erases the line (terminal_mode.h); after it the
+// line is drawn again wherever the shell has left the cursor.
 void TerminalConsole::showProgress(int percent) {
   if (!progressPossible_ || !inForeground(STDOUT_FILENO)) return;
   if (inputIsTerminal_) setInputMode(InputMode::kQuiet);
@@ -288,23 +334,29 @@ void TerminalConsole::showProgress(int percent) {
     pendingOutput += "\n\n";
     progressShown_ = true;
     continuedWhenShown_ = timesContinued();
+    setEraseLineOnStop(true);
   }
   pendingOutput += "\r  Calcolo in corso: ";
   pendingOutput += std::to_string(percent);
   pendingOutput += "%\x1b[K";
+  continuedWhenDrawn_ = timesContinued();
   flushOutput();
 }
 
 void TerminalConsole::endProgress() {
   if (progressShown_) {
-    pendingOutput += "\r\x1b[K";
+    setEraseLineOnStop(false);
     if (timesContinued() == continuedWhenShown_) {
       // Back to the end of the text, two lines up.
-      pendingOutput += "\x1b[2A";
+      pendingOutput += "\r\x1b[K\x1b[2A";
       if (outputColumn > 0) pendingOutput += "\x1b[" + std::to_string(outputColumn) + "C";
     } else {
       // A stop let the shell write in between: the text is no longer two
-      // lines up, and what follows starts on the erased line.
+      // lines up, and what follows starts on the current line. The line is
+      // erased only when it was drawn again after the stop (which erased
+      // it), so nothing of the shell's is wiped.
+      if (timesContinued() == continuedWhenDrawn_ && inForeground(STDOUT_FILENO))
+        pendingOutput += "\r\x1b[K";
       outputColumn = 0;
     }
     progressShown_ = false;

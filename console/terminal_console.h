@@ -48,5 +48,6 @@ class TerminalConsole : public Console {
   bool inputIsTerminal_;
   bool progressPossible_;
   bool progressShown_ = false;
-  int continuedWhenShown_ = 0;
+  int continuedWhenShown_ = 0;  // timesContinued() when the line was first shown
+  int continuedWhenDrawn_ = 0;  // and when it was drawn last
 };

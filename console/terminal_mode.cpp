@@ -18,6 +18,7 @@ termios quietMode;
 volatile sig_atomic_t wantedMode = static_cast<int>(InputMode::kLine);
 volatile sig_atomic_t appliedMode = static_cast<int>(InputMode::kLine);
 volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t eraseLineOnStop = 0;
 
 const termios& termiosFor(int mode) {
   return mode == static_cast<int>(InputMode::kKey) ? keyMode : quietMode;
@@ -52,21 +53,6 @@ void onEndingSignal(int signal) {
   ::raise(signal);
 }
 
-void onStopSignal(int signal) {
-  int savedErrno = errno;
-  restoreUserMode();
-  struct sigaction ours;
-  ::sigaction(signal, nullptr, &ours);
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, signal);
-  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until continued
-  ::sigaction(signal, &ours, nullptr);
-  errno = savedErrno;
-}
-
 // The user's mode, and the program's modes made from it. Taken whenever
 // the program leaves the user's mode in the foreground: it may have changed
 // while the program was stopped. Safe in a signal handler.
@@ -90,11 +76,43 @@ void applyWantedMode() {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &termiosFor(mode));
 }
 
+// Applies the wanted mode again when it is not in force and the process is
+// in the foreground. Safe in a signal handler.
+void reapplyWantedMode() {
+  if (wantedMode != static_cast<int>(InputMode::kLine) && appliedMode != wantedMode &&
+      inForeground(STDIN_FILENO))
+    applyWantedMode();
+}
+
+void onStopSignal(int signal) {
+  int savedErrno = errno;
+  if (eraseLineOnStop && inForeground(STDOUT_FILENO)) {
+    // The shell writes its messages from here on: leave it a clean line.
+    ssize_t written = ::write(STDOUT_FILENO, "\r\x1b[K", 4);
+    (void)written;
+  }
+  restoreUserMode();
+  struct sigaction ours;
+  ::sigaction(signal, nullptr, &ours);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until continued
+  ::sigaction(signal, &ours, nullptr);
+  // The continue handler has applied the mode again, unless the stop never
+  // happened: the system drops a stop signal to a process group that no
+  // shell watches (the program run directly in a terminal window, say), and
+  // the key wait must not go on in line mode then.
+  reapplyWantedMode();
+  errno = savedErrno;
+}
+
 void onContinue(int) {
   int savedErrno = errno;
   continued = continued + 1;
-  if (wantedMode != static_cast<int>(InputMode::kLine) && inForeground(STDIN_FILENO))
-    applyWantedMode();
+  reapplyWantedMode();
   errno = savedErrno;
 }
 
@@ -151,3 +169,5 @@ bool inForeground(int fd) {
 }
 
 int timesContinued() { return continued; }
+
+void setEraseLineOnStop(bool on) { eraseLineOnStop = on ? 1 : 0; }
