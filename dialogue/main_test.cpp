@@ -397,17 +397,21 @@ TEST(ProgramLimits, FortyDigitNumbersAsBoundsAndParts) {
 namespace {
 
 // A terminal multiplexer renders the program's output into a real screen,
-// so a test can read the screen a person would see. Its server is this
-// test's own, so that test runs side by side do not meet.
+// so a test can read the screen a person would see. Each screen has a server
+// of its own, so that test runs side by side, and a screen made while the
+// last one's server is still shutting down, do not meet.
 class TmuxScreen {
  public:
-  explicit TmuxScreen(int rows) : server_("newton-test-" + std::to_string(getpid())) {
+  explicit TmuxScreen(int rows)
+      : socket_("/tmp/newton-tmux-" + std::to_string(getpid()) + "-" + std::to_string(++made_)) {
     available_ = std::system("command -v tmux >/dev/null 2>&1") == 0;
     if (!available_) return;
     run("new-session -d -s newton -x 120 -y " + std::to_string(rows) + " " NEWTON_BINARY);
   }
   ~TmuxScreen() {
-    if (available_) run("kill-server 2>/dev/null");
+    if (!available_) return;
+    run("kill-server 2>/dev/null");
+    unlink(socket_.c_str());
   }
   bool available() const { return available_; }
   void type(const std::string& keys) { run("send-keys -t newton " + keys); }
@@ -436,10 +440,11 @@ class TmuxScreen {
     return text.str();
   }
   void run(const std::string& command) {
-    int status = std::system(("tmux -L " + server_ + " " + command).c_str());
+    int status = std::system(("tmux -S " + socket_ + " " + command).c_str());
     (void)status;
   }
-  std::string server_;
+  static inline int made_ = 0;
+  std::string socket_;
   bool available_ = false;
 };
 
