@@ -34,9 +34,9 @@ class Console {
 
   // Progress of a long computation, 0 to 100, shown where the console can
   // show it without leaving a trace: endProgress() erases what showProgress()
-  // wrote. beginProgress() comes first: what is typed from then on is kept
-  // for later reads but not shown, until endProgress() (or the next
-  // showProgress() after a key wait). The defaults show nothing.
+  // wrote. beginProgress() comes first: from then on until endProgress(),
+  // what is typed is not shown and is kept for later reads. The defaults
+  // show nothing.
   virtual void beginProgress() {}
   virtual bool showsProgress() const { return false; }
   virtual void showProgress(int percent) { (void)percent; }

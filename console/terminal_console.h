@@ -10,8 +10,9 @@
 // - A key wait on a terminal reads one key press raw and without echo (a key
 //   that sends several bytes, such as an arrow or a function key, is one
 //   press). What was typed before the wait began is kept for the following
-//   reads and does not end the wait. When standard input is not a terminal a
-//   key wait returns at once.
+//   reads and does not end the wait; the start of a line typed while typing
+//   was hidden is shown when the word it begins is read. When standard input
+//   is not a terminal a key wait returns at once.
 // - The terminal's mode is put back whenever the program stops or ends (see
 //   terminal_mode.h).
 // - Descriptors that are non-blocking or interrupted are waited out.

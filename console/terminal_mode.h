@@ -7,7 +7,8 @@
 // process. Whatever ends it (a signal, an error, the end of its input) puts
 // the user's mode back first, also from the background, without stopping;
 // a stop (Ctrl-Z) puts it back before stopping, and continuing in the
-// foreground applies the program's mode again.
+// foreground applies the program's mode again (as does a stop that the
+// system drops because no shell watches the program).
 
 enum class InputMode {
   kLine,   // the user's own mode, as the program found it
