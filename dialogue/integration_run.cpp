@@ -12,6 +12,7 @@
 #include "console/number_reading.h"
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
+#include "dialogue/rectangle_sums.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
 
@@ -238,18 +239,13 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
 
 void printResults(Console& console, const DialogueState& s, float passo,
                   bool theoreticalValueKnown) {
-  // Each product is formed afresh at extended precision for every line that
-  // uses it; only the printed value is rounded to float.
-  const long double som = s.som;
-  const long double eccesso = (som - s.prim) * passo;
-  const long double difetto = (som - s.ulti) * passo;
-  const long double medio = (eccesso + difetto) / 2.0L;
+  const RectangleSums sums = formRectangleSums(s.som, s.prim, s.ulti, passo);
   console.writeText("\n\nIntegrale definito per Eccesso =");
-  console.writeFloat(static_cast<float>(eccesso));
+  console.writeFloat(static_cast<float>(sums.eccesso));
   console.writeText("\n\nIntegrale definito per Difetto =");
-  console.writeFloat(static_cast<float>(difetto));
+  console.writeFloat(static_cast<float>(sums.difetto));
   console.writeText("\n\nIntegrale Medio =");
-  console.writeFloat(static_cast<float>(medio));
+  console.writeFloat(static_cast<float>(sums.medio));
   if (!theoreticalValueKnown) return;
   console.writeText("\n\nIntegrale inserito dall'utente =");
   console.writeFloat(s.intT);
@@ -259,7 +255,7 @@ void printResults(Console& console, const DialogueState& s, float passo,
     console.writeText("non calcolabile (valore teorico nullo)");
     return;
   }
-  console.writeFloat(static_cast<float>(100.0L - (medio * 100.0L) / s.intT));
+  console.writeFloat(percentageError(sums.medio, s.intT));
 }
 
 }  // namespace
