@@ -51,7 +51,7 @@ const char kUsage[] =
     "\n"
     "Stato di uscita:\n"
     "  0  tutto bene\n"
-    "  1  un passo che non fa avanzare l'ascissa\n"
+    "  1  un passo che non fa avanzare l'ascissa fino a B, o un errore di scrittura\n"
     "  2  opzioni sbagliate, una funzione o un valore rifiutati\n"
     "\n"
     "Esempi:\n"

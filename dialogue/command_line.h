@@ -16,7 +16,8 @@ constexpr int kUsageError = 4;
 
 // Exit statuses of the program.
 constexpr int kExitDone = 0;
-constexpr int kExitStepStuck = 1;  // a step that cannot advance the abscissa
+constexpr int kExitStepStuck = 1;   // a step that cannot advance the abscissa
+constexpr int kExitWriteFault = 1;  // standard output could not be written
 constexpr int kExitRefused = 2;    // a usage error, a refused function or value
 
 constexpr int kCommandProblemSize = 160;

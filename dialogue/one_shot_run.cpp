@@ -1,0 +1,103 @@
+#include "dialogue/one_shot_run.h"
+
+#include <cstring>
+#include <string>
+
+#include "console/cp437.h"
+#include "dialogue/integration_run.h"
+#include "dialogue/value_check.h"
+#include "editor/text_entry.h"
+
+namespace {
+
+// The dialogue's refusal of a value, as one line in UTF-8 naming the option.
+// A word the number check refuses gets the dialogue's "Valore non valido";
+// a number of parts not above 0 is named as such, where the dialogue's
+// message speaks of b.
+void describeRefusal(const char* option, const char* word, int refusal,
+                     char (&problem)[kOneShotProblemSize]) {
+  std::string reason;
+  if (refusal == kValueNotNumber) {
+    reason = "Valore non valido";
+  } else if (refusal == kValueNotPositive) {
+    reason = "il numero di parti deve essere maggiore di 0";
+  } else {
+    const char* message = valueRefusalMessage(refusal);
+    if (*message == '\n') ++message;
+    for (; *message; ++message) appendCp437AsUtf8(static_cast<unsigned char>(*message), reason);
+  }
+  std::snprintf(problem, sizeof problem, "%s '%s': %s", option, word, reason.c_str());
+}
+
+// A word as the dialogue would have read it: one that does not fit its
+// buffer is read as an empty word, which no check accepts.
+const char* asTypedWord(const char* word) {
+  return std::strlen(word) < static_cast<std::size_t>(kInputSize) ? word : "";
+}
+
+}  // namespace
+
+int readOneShotValues(const CommandLine& line, OneShotValues& run,
+                      char (&problem)[kOneShotProblemSize]) {
+  problem[0] = '\0';
+  DialogueState& s = run.s;
+  char textProblem[kTextProblemSize];
+  if (enterFunctionText(line.function, s, textProblem) != kTextEntered) {
+    std::snprintf(problem, sizeof problem, "%s", textProblem);
+    return kExitRefused;
+  }
+  s.ins = 1;
+
+  long double value = 0;
+  int check = checkFloatValue(asTypedWord(line.lowerBound), value);
+  if (check != kValueAccepted) {
+    describeRefusal("-a", line.lowerBound, check, problem);
+    return kExitRefused;
+  }
+  s.a = static_cast<float>(value);
+  check = checkUpperBound(asTypedWord(line.upperBound), s.a, value);
+  if (check != kValueAccepted) {
+    describeRefusal("-b", line.upperBound, check, problem);
+    return kExitRefused;
+  }
+  s.b = static_cast<float>(value);
+  check = checkNumberOfParts(asTypedWord(line.parts), run.parts);
+  if (check != kValueAccepted) {
+    describeRefusal("-n", line.parts, check, problem);
+    return kExitRefused;
+  }
+  s.h = static_cast<float>((static_cast<long double>(s.b) - s.a) / run.parts);
+  run.theoreticalValueKnown = line.theoretical != nullptr;
+  if (run.theoreticalValueKnown) {
+    check = checkFloatValue(asTypedWord(line.theoretical), value);
+    if (check != kValueAccepted) {
+      describeRefusal("-t", line.theoretical, check, problem);
+      return kExitRefused;
+    }
+    s.intT = static_cast<float>(value);
+  }
+  return kExitDone;
+}
+
+int runOnce(OneShotValues& run, Console& out, std::FILE* err) {
+  const long long total = abscissaeOfRun(run.s);
+  if (total < 0) {
+    writeCommandFault(err, kStepStuckMessage);
+    return kExitStepStuck;
+  }
+  writeReportHeading(out, run.s);
+  evaluateRun(out, run.s, total);
+  writeReportResults(out, run.s, run.theoreticalValueKnown);
+  out.writeText("\n");
+  return kExitDone;
+}
+
+int oneShotRun(const CommandLine& line, Console& out, std::FILE* err) {
+  OneShotValues run;
+  char problem[kOneShotProblemSize];
+  if (readOneShotValues(line, run, problem) != kExitDone) {
+    writeCommandFault(err, problem);
+    return kExitRefused;
+  }
+  return runOnce(run, out, err);
+}
