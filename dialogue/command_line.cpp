@@ -18,13 +18,14 @@ const option kLongOptions[] = {
     {"fine", required_argument, nullptr, 'b'},
     {"parti", required_argument, nullptr, 'n'},
     {"teorico", required_argument, nullptr, 't'},
+    {"confronto", no_argument, nullptr, 'c'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes getopt_long tell a missing value (':') from an
 // unknown option ('?').
-const char kShortOptions[] = ":f:a:b:n:t:hV";
+const char kShortOptions[] = ":f:a:b:n:t:chV";
 
 const char kUsage[] =
     "Uso: newton [OPZIONE]...\n"
@@ -120,10 +121,11 @@ void describeMissingValue(CommandLine& line, const char* argument) {
 // Which of the options that make one run are there, and whether they go
 // together: all of -a, -b and -n with -f, or none of -a, -b, -n and -t.
 void checkRunOptions(CommandLine& line) {
-  const bool anyRunValue = line.lowerBound || line.upperBound || line.parts || line.theoretical;
+  const bool anyRunValue =
+      line.lowerBound || line.upperBound || line.parts || line.theoretical || line.comparison;
   if (!anyRunValue) return;
   if (line.function == nullptr) {
-    setProblem(line, "%s", "-a, -b, -n e -t valgono solo insieme a -f");
+    setProblem(line, "%s", "-a, -b, -n, -t e -c valgono solo insieme a -f");
     return;
   }
   char missing[32] = "";
@@ -169,6 +171,9 @@ void parseCommandLine(int argc, char** argv, CommandLine& line) {
         break;
       case 't':
         line.theoretical = optarg;
+        break;
+      case 'c':
+        line.comparison = true;
         break;
       case 'h':
         line.action = kShowHelp;

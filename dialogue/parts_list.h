@@ -6,7 +6,7 @@
 // is a valid number of parts). The list is read whole before anything is
 // computed, so a refused entry stops the program before the first row.
 
-constexpr int kMostParts = 64;     // entries in one list
+constexpr int kMostParts = 64;      // entries in one list
 constexpr int kPartsWordSize = 50;  // an entry: up to 49 characters and its NUL
 
 struct PartsList {
@@ -20,15 +20,21 @@ struct PartsList {
 
 // Results of readPartsList.
 constexpr int kPartsRead = 0;
-constexpr int kPartsNotANumber = 1;  // an entry the typed-number check refuses
-constexpr int kPartsNotAboveZero = 2;
-constexpr int kPartsEmpty = 3;       // nothing between two commas, or at an end
-constexpr int kPartsTooLong = 4;     // an entry longer than 49 characters
-constexpr int kPartsTooMany = 5;     // more than kMostParts entries
+constexpr int kPartsRefused = 1;  // an entry the check of the number of parts refuses
+constexpr int kPartsTooMany = 2;  // more than kMostParts entries
 
-constexpr int kPartsProblemSize = 160;
+// Where readPartsList stopped: the refused entry (counting from 1), where it
+// stands in the text, and the refusal of value_check.h. An entry that does
+// not fit a typed word's buffer is refused as the dialogue refuses the
+// empty word it would read, as kValueNotNumber; so is an empty entry.
+struct PartsRefusal {
+  int entry = 0;
+  int offset = 0;
+  int length = 0;
+  int refusal = 0;
+};
 
-// Reads the NUL-terminated text into list. On a refusal, gives its code and
-// writes into problem (kPartsProblemSize bytes) one Italian line naming the
-// entry and what is wrong with it; list then holds the entries before it.
-int readPartsList(const char* text, PartsList& list, char* problem);
+// Reads the NUL-terminated text into list; blanks around an entry are no
+// part of it. On kPartsRefused, refused tells which entry and why, and list
+// holds the entries before it.
+int readPartsList(const char* text, PartsList& list, PartsRefusal& refused);

@@ -5,25 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/value_check.h"
+
 namespace {
 
 struct Read {
   int status;
   std::vector<std::string> words;
   std::vector<long double> values;
-  std::string problem;
+  PartsRefusal refused;
 };
 
 Read read(const std::string& text) {
   PartsList list;
-  char problem[kPartsProblemSize];
   Read r;
-  r.status = readPartsList(text.c_str(), list, problem);
+  r.status = readPartsList(text.c_str(), list, r.refused);
   for (int k = 0; k < list.count; ++k) {
     r.words.emplace_back(list.word[k]);
     r.values.push_back(list.value[k]);
   }
-  r.problem = problem;
   return r;
 }
 
@@ -51,36 +51,42 @@ TEST(PartsList, AcceptsWhatTheDialogueAccepts) {
     EXPECT_EQ(r.status, kPartsRead);
     EXPECT_EQ(r.words, c.words);
     EXPECT_EQ(r.values, c.values);
-    EXPECT_EQ(r.problem, "");
   }
 }
 
-TEST(PartsList, RefusesTheFirstBadEntryNamingIt) {
+TEST(PartsList, RefusesTheFirstBadEntryTellingWhereItIs) {
+  const std::string tooLong(50, '1');
   struct Case {
-    const char* text;
-    int status;
-    const char* problem;
-    int before;  // entries read before the refused one
+    std::string text;
+    int refusal;
+    int entry, offset, length;
   };
   const Case cases[] = {
-      {"10,0,100", kPartsNotAboveZero, "elenco di -n, voce 2 '0': b deve essere maggiore di 0", 1},
-      {"-3", kPartsNotAboveZero, "elenco di -n, voce 1 '-3': b deve essere maggiore di 0", 0},
-      {"0.0,abc", kPartsNotAboveZero, "elenco di -n, voce 1 '0.0': b deve essere maggiore di 0",
-       0},
-      {"10,100,abc", kPartsNotANumber, "elenco di -n, voce 3 'abc': non è un numero", 2},
-      {"1e3", kPartsNotANumber, "elenco di -n, voce 1 '1e3': non è un numero", 0},
-      {"10,,100", kPartsEmpty, "elenco di -n, voce 2 '': manca il numero", 1},
-      {"10,", kPartsEmpty, "elenco di -n, voce 2 '': manca il numero", 1},
-      {"", kPartsEmpty, "elenco di -n, voce 1 '': manca il numero", 0},
-      {"5,12345678901234567890123456789012345678901234567890", kPartsTooLong,
-       "elenco di -n, voce 2 '123456789012345678901234...': troppo lungo", 1},
+      {"10,0,100", kValueNotPositive, 2, 3, 1},
+      {"-3", kValueNotPositive, 1, 0, 2},
+      {"0.0,abc", kValueNotPositive, 1, 0, 3},
+      {"10,100, abc", kValueNotNumber, 3, 8, 3},
+      {"1e3", kValueNotNumber, 1, 0, 3},
+      {"10,,100", kValueNotNumber, 2, 3, 0},
+      {"10,", kValueNotNumber, 2, 3, 0},
+      {"", kValueNotNumber, 1, 0, 0},
+      // 49 digits fit a typed word, 50 do not.
+      {"5," + tooLong.substr(1), kPartsRead, 0, 0, 0},
+      {"5," + tooLong, kValueNotNumber, 2, 2, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const Read r = read(c.text);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.problem, c.problem);
-    EXPECT_EQ(r.words.size(), static_cast<std::size_t>(c.before));
+    if (c.refusal == kPartsRead) {
+      EXPECT_EQ(r.status, kPartsRead);
+      continue;
+    }
+    EXPECT_EQ(r.status, kPartsRefused);
+    EXPECT_EQ(r.refused.refusal, c.refusal);
+    EXPECT_EQ(r.refused.entry, c.entry);
+    EXPECT_EQ(r.refused.offset, c.offset);
+    EXPECT_EQ(r.refused.length, c.length);
+    EXPECT_EQ(r.words.size(), static_cast<std::size_t>(c.entry - 1));
   }
 }
 
@@ -92,7 +98,5 @@ TEST(PartsList, HoldsAtMostItsRoom) {
   }
   EXPECT_EQ(read(full).status, kPartsRead);
   EXPECT_EQ(read(full).words.size(), static_cast<std::size_t>(kMostParts));
-  const Read over = read(full + ",7");
-  EXPECT_EQ(over.status, kPartsTooMany);
-  EXPECT_EQ(over.problem, "al massimo 64 numeri di parti in un elenco");
+  EXPECT_EQ(read(full + ",7").status, kPartsTooMany);
 }
