@@ -140,7 +140,8 @@ struct PointBlock {
 // this thread can do. When there is more than one block, a block is
 // evaluated on other threads while this one walks the next block's abscissae
 // and then sums the block before.
-void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total) {
+long long evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
+                            long long* failedPoints) {
   constexpr int kBlock = 1 << 20;
   CompiledFunction f;
   compileFunction(s.funzione, s.lung, f);
@@ -156,9 +157,14 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
     // prints nothing, so the screen is the same.
     const unsigned char* failed = block.failed.get();
     const unsigned char* end = failed + block.count;
-    for (const unsigned char* k = std::find(failed, end, 1); k != end; k = std::find(k + 1, end, 1)) {
-      progress.end();
-      reportFailedPoint(console);
+    if (failedPoints != nullptr) {
+      *failedPoints += std::count(failed, end, 1);
+    } else {
+      for (const unsigned char* k = std::find(failed, end, 1); k != end;
+           k = std::find(k + 1, end, 1)) {
+        progress.end();
+        reportFailedPoint(console);
+      }
     }
     // One long chain of float additions in the points' order, kept in
     // registers.
@@ -220,6 +226,7 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
   s.y = y;
   s.prim = prim;
   s.ulti = y;
+  return done;
 }
 
 }  // namespace
@@ -254,8 +261,9 @@ long long abscissaeOfRun(const DialogueState& s) {
                                            : countAbscissae(s.a, s.b, s.h);
 }
 
-void evaluateRun(Console& console, DialogueState& s, long long total) {
-  evaluateAbscissae(console, s, s.h, total);
+long long evaluateRun(Console& console, DialogueState& s, long long total,
+                      long long* failedPoints) {
+  return evaluateAbscissae(console, s, s.h, total, failedPoints);
 }
 
 void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown) {
