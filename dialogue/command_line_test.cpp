@@ -159,7 +159,8 @@ TEST(AnswerWithoutRunning, HelpNamesEveryOptionAndExitStatusOnStandardOutput) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Uso: newton", 0), 0u);
   for (const char* option : {"-f, --funzione=TESTO", "-a, --inizio=A", "-b, --fine=B",
-                             "-n, --parti=N", "-t, --teorico=T", "-h, --help", "-V, --version",
+                             "-n, --parti=N[,N]...", "-t, --teorico=T", "-c, --confronto",
+                             "-h, --help", "-V, --version",
                              "Stato di uscita:", "  0 ", "  1 ", "  2 ", "Esempi:"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
