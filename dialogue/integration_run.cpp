@@ -10,6 +10,7 @@
 #include "console/choice.h"
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
+#include "dialogue/rectangle_sums.h"
 #include "dialogue/value_check.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
@@ -139,7 +140,8 @@ struct PointBlock {
 // this thread can do. When there is more than one block, a block is
 // evaluated on other threads while this one walks the next block's abscissae
 // and then sums the block before.
-void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total) {
+long long evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
+                            long long* failedPoints) {
   constexpr int kBlock = 1 << 20;
   CompiledFunction f;
   compileFunction(s.funzione, s.lung, f);
@@ -155,9 +157,14 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
     // prints nothing, so the screen is the same.
     const unsigned char* failed = block.failed.get();
     const unsigned char* end = failed + block.count;
-    for (const unsigned char* k = std::find(failed, end, 1); k != end; k = std::find(k + 1, end, 1)) {
-      progress.end();
-      reportFailedPoint(console);
+    if (failedPoints != nullptr) {
+      *failedPoints += std::count(failed, end, 1);
+    } else {
+      for (const unsigned char* k = std::find(failed, end, 1); k != end;
+           k = std::find(k + 1, end, 1)) {
+        progress.end();
+        reportFailedPoint(console);
+      }
     }
     // One long chain of float additions in the points' order, kept in
     // registers.
@@ -219,24 +226,19 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
   s.y = y;
   s.prim = prim;
   s.ulti = y;
+  return done;
 }
 
 }  // namespace
 
 void writeReportResults(Console& console, const DialogueState& s, bool theoreticalValueKnown) {
-  const float passo = s.h;
-  // Each product is formed afresh at extended precision for every line that
-  // uses it; only the printed value is rounded to float.
-  const long double som = s.som;
-  const long double eccesso = (som - s.prim) * passo;
-  const long double difetto = (som - s.ulti) * passo;
-  const long double medio = (eccesso + difetto) / 2.0L;
+  const RectangleSums sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
   console.writeText("\n\nIntegrale definito per Eccesso =");
-  console.writeFloat(static_cast<float>(eccesso));
+  console.writeFloat(static_cast<float>(sums.eccesso));
   console.writeText("\n\nIntegrale definito per Difetto =");
-  console.writeFloat(static_cast<float>(difetto));
+  console.writeFloat(static_cast<float>(sums.difetto));
   console.writeText("\n\nIntegrale Medio =");
-  console.writeFloat(static_cast<float>(medio));
+  console.writeFloat(static_cast<float>(sums.medio));
   if (!theoreticalValueKnown) return;
   console.writeText("\n\nIntegrale inserito dall'utente =");
   console.writeFloat(s.intT);
@@ -246,7 +248,7 @@ void writeReportResults(Console& console, const DialogueState& s, bool theoretic
     console.writeText("non calcolabile (valore teorico nullo)");
     return;
   }
-  console.writeFloat(static_cast<float>(100.0L - (medio * 100.0L) / s.intT));
+  console.writeFloat(percentageError(sums.medio, s.intT));
 }
 
 const char kStepStuckMessage[] = "Passo troppo piccolo: l'ascissa non avanza fino a b.";
@@ -259,8 +261,9 @@ long long abscissaeOfRun(const DialogueState& s) {
                                            : countAbscissae(s.a, s.b, s.h);
 }
 
-void evaluateRun(Console& console, DialogueState& s, long long total) {
-  evaluateAbscissae(console, s, s.h, total);
+long long evaluateRun(Console& console, DialogueState& s, long long total,
+                      long long* failedPoints) {
+  return evaluateAbscissae(console, s, s.h, total, failedPoints);
 }
 
 void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown) {

@@ -27,8 +27,11 @@ void writeReportHeading(Console& console, const DialogueState& s);
 
 // The evaluation loop: f at every abscissa, into s.som, s.prim, s.ulti and
 // s.y; the message of each point that fails is written on console, with its
-// key wait. total is abscissaeOfRun's count, not negative.
-void evaluateRun(Console& console, DialogueState& s, long long total);
+// key wait, or, when failedPoints is given, the point is only counted there.
+// total is abscissaeOfRun's count, not negative. Gives how many abscissae
+// were evaluated.
+long long evaluateRun(Console& console, DialogueState& s, long long total,
+                      long long* failedPoints = nullptr);
 
 // The result lines from s.som, s.prim, s.ulti and s.h (and s.intT when
 // theoreticalValueKnown), each starting with its empty line; no line end

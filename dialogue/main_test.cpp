@@ -412,7 +412,7 @@ TEST(OneRun, EveryExitStatusWithItsMessage) {
       {{"--nessuna"}, 2, "newton: opzione non riconosciuta '--nessuna'\n" + usage, ""},
       {{"-f"}, 2, "newton: l'opzione richiede un valore -- 'f'\n" + usage, ""},
       {{"-f", "x", "y"}, 2, "newton: argomento non previsto 'y'\n" + usage, ""},
-      {{"-a0", "-b1", "-n4"}, 2, "newton: -a, -b, -n e -t valgono solo insieme a -f\n" + usage, ""},
+      {{"-a0", "-b1", "-n4"}, 2, "newton: -a, -b, -n, -t e -c valgono solo insieme a -f\n" + usage, ""},
       {{"-fx", "-a0", "-n4"}, 2,
        "newton: per un calcolo senza dialogo servono -a, -b e -n: manca -b\n" + usage, ""},
       // A refused function: no dialogue starts, with or without a run.
@@ -460,4 +460,178 @@ TEST(OneRun, OutputThatCannotBeWrittenIsAFault) {
     EXPECT_EQ(run.status, 1) << arguments.size();
     EXPECT_EQ(run.err, fault) << arguments.size();
   }
+}
+
+namespace {
+
+// The words of a text, split at blanks.
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The number that follows label in a single run's report.
+std::string numberAfter(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find(label);
+  if (at == std::string::npos) return "(no " + label + ")";
+  const std::size_t start = at + label.size();
+  return report.substr(start, report.find_first_not_of("0123456789.e+-", start) - start);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// The words a table row shows for a single run's report, less the number of
+// parts, the label and the count of abscissae: the step, Eccesso, Difetto,
+// Medio and the error when there is one, then the note of failed points; or
+// for a step that cannot advance, the step and the message.
+std::vector<std::string> singleRunRow(const CommandRun& run, const std::string& stuckStep) {
+  if (run.status == 1)
+    return wordsOf(stuckStep + " passo troppo piccolo: l'ascissa non avanza fino a b");
+  std::vector<std::string> row = {numberAfter(run.out, "Utilizzando un passo uguale a "),
+                                  numberAfter(run.out, "Eccesso ="),
+                                  numberAfter(run.out, "Difetto ="),
+                                  numberAfter(run.out, "Medio =")};
+  if (run.out.find("Errore Riscontrato =non calcolabile") != std::string::npos) {
+    row.insert(row.end(), {"non", "calcolabile"});
+  } else if (run.out.find("Errore Riscontrato =") != std::string::npos) {
+    row.push_back(numberAfter(run.out, "Errore Riscontrato ="));
+  }
+  std::string cells;
+  for (const std::string& cell : row) cells += cell + " ";
+  const std::size_t failed = occurrences(run.out, "Si \xC3\xA8 verificato un errore");
+  if (failed == 1) cells += "(1 punto con errore, contato 0)";
+  if (failed > 1) {
+    cells += std::string(1, '(');
+    cells += std::to_string(failed);
+    cells += " punti con errore, contati 0)";
+  }
+  return wordsOf(cells);
+}
+
+struct ListRun {
+  std::string function, a, b, parts, theoretical;  // theoretical empty: not known
+  bool comparison;
+};
+
+}  // namespace
+
+TEST(PartsTable, EveryRowIsTheSingleRunWithItsNumberOfParts) {
+  const ListRun cases[] = {
+      {"sen(x)+2", "0", "1", "10,100,1000,10000000", "2.4597", false},
+      {"sen(x)+2", "0", "1", "10000000,10", "", true},
+      // The run's own edge cases: b reached, b missed, fractional parts, a
+      // step that cannot advance, a point that fails.
+      {"x", "0", "1", "3,10,12,2.5,0.5,100000000,4", "0.5", false},
+      {"rad(x)", "0", "1", "4,16", "", true},
+      {"x^2", "-1", "2.5", "7,+4", "0", false},
+  };
+  for (const ListRun& c : cases) {
+    SCOPED_TRACE(c.function + " on [" + c.a + ", " + c.b + "], -n " + c.parts);
+    std::vector<std::string> base = {"-f", c.function, "-a", c.a, "-b", c.b};
+    if (!c.theoretical.empty()) base.insert(base.end(), {"-t", c.theoretical});
+    std::vector<std::string> arguments = base;
+    arguments.insert(arguments.end(), {"-n", c.parts});
+    if (c.comparison) arguments.push_back("-c");
+    const CommandRun table = runWithArguments(arguments);
+    EXPECT_EQ(table.err, "");
+
+    // The rows of the table: after the headings, one line per number of
+    // parts (two with the comparison), in the order given.
+    const std::vector<std::string> lines = linesOf(table.out);
+    std::size_t row = 0;
+    while (row < lines.size() && lines[row].find("parti  ") == std::string::npos) ++row;
+    ASSERT_LT(row, lines.size()) << table.out;
+    ++row;
+
+    bool anyStuck = false;
+    std::istringstream list(c.parts);
+    for (std::string parts; std::getline(list, parts, ',');) {
+      std::vector<std::string> single = base;
+      single.insert(single.end(), {"-n", parts});
+      const CommandRun once = runWithArguments(single);
+      anyStuck = anyStuck || once.status == 1;
+      ASSERT_LT(row, lines.size()) << parts;
+      std::vector<std::string> cells = wordsOf(lines[row]);
+      ASSERT_GE(cells.size(), 3u) << lines[row];
+      EXPECT_EQ(cells[0], parts);
+      cells.erase(cells.begin());
+      if (c.comparison) {
+        EXPECT_EQ(cells[0], "programma");
+        cells.erase(cells.begin());
+        // The count of abscissae stands after the step.
+        if (once.status == 0) cells.erase(cells.begin() + 1);
+      }
+      // The single run tells nothing of a step that cannot advance but its
+      // message: the row's step is checked by the other rows.
+      EXPECT_EQ(cells, singleRunRow(once, cells[0])) << lines[row];
+      row += c.comparison ? 2 : 1;
+    }
+    EXPECT_EQ(table.status, anyStuck ? 1 : 0);
+  }
+}
+
+TEST(PartsTable, ARefusedEntryIsNamedBeforeAnyRow) {
+  const struct {
+    std::string parts, err;
+  } cases[] = {
+      {"10000000,0,100", "newton: -n, voce 2 '0': il numero di parti deve essere maggiore di 0\n"},
+      {"10,-3", "newton: -n, voce 2 '-3': il numero di parti deve essere maggiore di 0\n"},
+      {"10000000,100,abc", "newton: -n, voce 3 'abc': Valore non valido\n"},
+      {"10,,100", "newton: -n, voce 2 '': Valore non valido\n"},
+      {"10,", "newton: -n, voce 2 '': Valore non valido\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandRun run = runWithArguments({"-fx", "-a0", "-b1", "-n", c.parts, "-c"});
+    EXPECT_EQ(run.status, 2) << c.parts;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "") << c.parts;
+  }
+}
+
+TEST(Comparison, FollowsTheReportOfTheSameRunUnchanged) {
+  const CommandRun plain = runWithArguments({"-f1", "-a0", "-b1", "-n10000000", "-t1"});
+  const CommandRun compared = runWithArguments({"-f1", "-a0", "-b1", "-n10000000", "-t1", "-c"});
+  EXPECT_EQ(compared.status, 0);
+  EXPECT_EQ(compared.err, "");
+  ASSERT_EQ(plain.out.back(), '\n');
+  const std::string report = plain.out.substr(0, plain.out.size() - 1);
+  EXPECT_EQ(compared.out.substr(0, report.size()), report);
+  // The run's own sums drift where its walk does; the comparison's do not.
+  EXPECT_EQ(numberAfter(report, "Eccesso ="), "0.945669");
+  EXPECT_EQ(compared.out.substr(report.size()),
+            "\n\nConfronto: ascisse esatte a + k*passo, somma compensata in precisione estesa"
+            "\n\n  Ascisse: 10000001 (il calcolo ne ha prese 9456692)"
+            "\n\n  Integrale definito per Eccesso =1"
+            "\n\n  Integrale definito per Difetto =1"
+            "\n\n  Integrale Medio =1"
+            // The step is the run's, 1e-07 rounded to float.
+            "\n\n  Errore Riscontrato =-1.16861e-06\n");
+}
+
+TEST(Comparison, StillShownWhereTheStepCannotAdvance) {
+  const CommandRun run = runWithArguments({"-fx", "-a0", "-b1", "-n100000000", "-c"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n");
+  EXPECT_EQ(run.out,
+            "\n\n   L'integrale definito da 0 a 1 di\n\n x\n\n  Utilizzando un passo uguale a 1e-08"
+            "\n\nPasso troppo piccolo: l'ascissa non avanza fino a b."
+            "\n\nConfronto: ascisse esatte a + k*passo, somma compensata in precisione estesa"
+            "\n\n  Ascisse: 100000001 (il calcolo non arriva a b)"
+            "\n\n  Integrale definito per Eccesso =0.5"
+            "\n\n  Integrale definito per Difetto =0.5"
+            "\n\n  Integrale Medio =0.5\n");
 }
