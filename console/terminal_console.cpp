@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/io_fault.h"
 #include "console/terminal_mode.h"
 #include "console/word_reader.h"
 
@@ -24,41 +25,21 @@ std::string pendingOutput;
 int outputColumn = 0;
 bool outputIsTerminal = false;
 
-// The reason of a failed read or write, in the program's language.
-const char* reasonOf(int error) {
-  switch (error) {
-    case EBADF: return "il canale è chiuso o non aperto per questo uso";
-    case EISDIR: return "è una directory";
-    case ENOSPC: return "spazio esaurito sul dispositivo";
-    case EDQUOT: return "quota del disco esaurita";
-    case EFBIG: return "file troppo grande";
-    case EIO: return "errore di ingresso/uscita";
-    case EINVAL: return "il canale non si presta all'operazione";
-    case ENXIO: return "il dispositivo non esiste più";
-    default: return nullptr;
-  }
-}
-
 // Puts the user's terminal mode back and ends the program with status.
 [[noreturn]] void leave(int status) {
   setInputMode(InputMode::kLine);
   std::_Exit(status);
 }
 
-// One line on standard error, then status 1: a failure is never reported as
-// success.
-[[noreturn]] void failOn(const char* operation, int error) {
-  std::string line = "newton: ";
-  // On the terminal the text shows, the message starts a line of its own.
-  if (outputIsTerminal && outputColumn != 0 && ::isatty(STDERR_FILENO) == 1)
-    line.insert(0, "\n");
-  line += operation;
-  line += ": ";
-  const char* reason = reasonOf(error);
-  line += reason != nullptr ? reason : "errore di sistema " + std::to_string(error);
-  line += "\n";
-  ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-  (void)written;  // with standard error gone too, the status is all that is left
+// Tells the fault on standard error and ends with status 1: a failure is
+// never reported as success. On the terminal the text shows, the message
+// starts a line of its own.
+[[noreturn]] void failOn(void (*report)(int), int error) {
+  if (outputIsTerminal && outputColumn != 0 && ::isatty(STDERR_FILENO) == 1) {
+    ssize_t written = ::write(STDERR_FILENO, "\n", 1);
+    (void)written;
+  }
+  report(error);
   leave(1);
 }
 
@@ -81,7 +62,7 @@ void writeAll(const char* data, std::size_t size) {
       // Nobody reads the output any more (a closed pipe): nothing the
       // program could still show would be seen.
       if (errno == EPIPE) leave(0);
-      failOn("scrittura sull'uscita standard non riuscita", errno);
+      failOn(reportOutputFault, errno);
     }
     data += written;
     size -= static_cast<std::size_t>(written);
@@ -192,7 +173,7 @@ class InputBuffer : public ByteSource {
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
         waitUntilReady(STDIN_FILENO, POLLIN);
       } else if (errno != EINTR) {
-        failOn("lettura dall'ingresso standard non riuscita", errno);
+        failOn(reportInputFault, errno);
       }
     }
     return false;
@@ -225,7 +206,7 @@ int readKeyByte(int timeoutMs) {
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       waitUntilReady(STDIN_FILENO, POLLIN);
     } else if (errno != EINTR) {
-      failOn("lettura dall'ingresso standard non riuscita", errno);
+      failOn(reportInputFault, errno);
     }
   }
 }

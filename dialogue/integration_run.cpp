@@ -8,74 +8,57 @@
 #include <memory>
 
 #include "console/choice.h"
-#include "console/ctrl.h"
-#include "console/number_reading.h"
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
+#include "dialogue/rectangle_sums.h"
+#include "dialogue/value_check.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
 
 namespace {
 
-// Reads one word; when it is a number, gives true and its value, unrounded
-// (64-bit significand).
-bool readNumber(Console& console, long double& value) {
-  char Input[kInputSize];
-  console.readWord(Input);
-  if (ctrl(Input) != 0) return false;
-  value = readDecimal(Input);
-  return true;
-}
-
-// A typed bound or theoretical value must have a float: the question is asked
-// again when it has none.
-bool fitsFloat(Console& console, long double value) {
-  if (std::isfinite(static_cast<float>(value))) return true;
-  console.writeText("\nValore fuori dall'intervallo consentito");
-  return false;
-}
-
 // Asks with prompt until the word is a number with a float, which it gives;
 // a word that is not a number only brings the prompt again.
 float askValue(Console& console, const char* prompt) {
+  char Input[kInputSize];
   long double value = 0;
-  bool controllo;
+  int check;
   do {
     console.writeText(prompt);
-    controllo = !readNumber(console, value) || !fitsFloat(console, value);
-  } while (controllo);
+    console.readWord(Input);
+    check = checkFloatValue(Input, value);
+    console.writeText(valueRefusalMessage(check));
+  } while (check != kValueAccepted);
   return static_cast<float>(value);
 }
 
 // The typed b is compared with a unrounded.
 float askUpperBound(Console& console, float a) {
+  char Input[kInputSize];
   long double value = 0;
-  bool controllo;
+  int check;
   do {
     console.writeText("\n\na =");
     console.writeFloat(a);
     console.writeText("\n\nInserisci  b(N.B.  b > a) -->");
-    controllo = !readNumber(console, value) || !fitsFloat(console, value);
-    if (!controllo && !(value > a)) {
-      console.writeText("\nb deve essere maggiore di a");
-      controllo = true;
-    }
-  } while (controllo);
+    console.readWord(Input);
+    check = checkUpperBound(Input, a, value);
+    console.writeText(valueRefusalMessage(check));
+  } while (check != kValueAccepted);
   return static_cast<float>(value);
 }
 
 // Gives the number of parts unrounded: the step is computed from it.
 long double askNumberOfParts(Console& console) {
+  char Input[kInputSize];
   long double parts = 0;
-  bool controllo;
+  int check;
   do {
     console.writeText("\n\nInserisci il numero di parti in cui vuoi divere l'intervallo:-->");
-    controllo = !readNumber(console, parts);
-    if (!controllo && !(parts > 0)) {
-      console.writeText("\nb deve essere maggiore di 0");
-      controllo = true;
-    }
-  } while (controllo);
+    console.readWord(Input);
+    check = checkNumberOfParts(Input, parts);
+    console.writeText(valueRefusalMessage(check));
+  } while (check != kValueAccepted);
   return parts;
 }
 
@@ -91,8 +74,9 @@ bool askWhetherTheoreticalValueIsKnown(Console& console) {
   return yesorno == kYes;
 }
 
-void printHeading(Console& console, const DialogueState& s) {
-  console.clearScreen();
+}  // namespace
+
+void writeReportHeading(Console& console, const DialogueState& s) {
   console.writeText("\n\n   L'integrale definito da ");
   console.writeFloat(s.a);
   console.writeText(" a ");
@@ -102,6 +86,8 @@ void printHeading(Console& console, const DialogueState& s) {
   console.writeText("\n\n  Utilizzando un passo uguale a ");
   console.writeFloat(s.h);
 }
+
+namespace {
 
 // Shows how far a long evaluation has come, where the console can.
 class Progress {
@@ -152,7 +138,8 @@ struct PointBlock {
 // this thread can do. When there is more than one block, a block is
 // evaluated on other threads while this one walks the next block's abscissae
 // and then sums the block before.
-void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total) {
+long long evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
+                            long long* failedPoints) {
   constexpr int kBlock = 1 << 20;
   CompiledFunction f;
   compileFunction(s.funzione, s.lung, f);
@@ -168,9 +155,14 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
     // prints nothing, so the screen is the same.
     const unsigned char* failed = block.failed.get();
     const unsigned char* end = failed + block.count;
-    for (const unsigned char* k = std::find(failed, end, 1); k != end; k = std::find(k + 1, end, 1)) {
-      progress.end();
-      reportFailedPoint(console);
+    if (failedPoints != nullptr) {
+      *failedPoints += std::count(failed, end, 1);
+    } else {
+      for (const unsigned char* k = std::find(failed, end, 1); k != end;
+           k = std::find(k + 1, end, 1)) {
+        progress.end();
+        reportFailedPoint(console);
+      }
     }
     // One long chain of float additions in the points' order, kept in
     // registers.
@@ -232,22 +224,19 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
   s.y = y;
   s.prim = prim;
   s.ulti = y;
+  return done;
 }
 
-void printResults(Console& console, const DialogueState& s, float passo,
-                  bool theoreticalValueKnown) {
-  // Each product is formed afresh at extended precision for every line that
-  // uses it; only the printed value is rounded to float.
-  const long double som = s.som;
-  const long double eccesso = (som - s.prim) * passo;
-  const long double difetto = (som - s.ulti) * passo;
-  const long double medio = (eccesso + difetto) / 2.0L;
+}  // namespace
+
+void writeReportResults(Console& console, const DialogueState& s, bool theoreticalValueKnown) {
+  const RectangleSums sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
   console.writeText("\n\nIntegrale definito per Eccesso =");
-  console.writeFloat(static_cast<float>(eccesso));
+  console.writeFloat(static_cast<float>(sums.eccesso));
   console.writeText("\n\nIntegrale definito per Difetto =");
-  console.writeFloat(static_cast<float>(difetto));
+  console.writeFloat(static_cast<float>(sums.difetto));
   console.writeText("\n\nIntegrale Medio =");
-  console.writeFloat(static_cast<float>(medio));
+  console.writeFloat(static_cast<float>(sums.medio));
   if (!theoreticalValueKnown) return;
   console.writeText("\n\nIntegrale inserito dall'utente =");
   console.writeFloat(s.intT);
@@ -257,25 +246,34 @@ void printResults(Console& console, const DialogueState& s, float passo,
     console.writeText("non calcolabile (valore teorico nullo)");
     return;
   }
-  console.writeFloat(static_cast<float>(100.0L - (medio * 100.0L) / s.intT));
+  console.writeFloat(percentageError(sums.medio, s.intT));
 }
 
-}  // namespace
+const char kStepStuckMessage[] = "Passo troppo piccolo: l'ascissa non avanza fino a b.";
 
-void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown) {
-  printHeading(console, s);
-  const float passo = s.h;
+long long abscissaeOfRun(const DialogueState& s) {
   // Walking the abscissae once beforehand finds a step that never reaches b
   // before any point is evaluated; a step wide enough everywhere needs no
   // such walk.
-  const long long total = walkSurelyAdvances(s.a, s.b, passo)
-                              ? estimateAbscissae(s.a, s.b, passo)
-                              : countAbscissae(s.a, s.b, passo);
+  return walkSurelyAdvances(s.a, s.b, s.h) ? estimateAbscissae(s.a, s.b, s.h)
+                                           : countAbscissae(s.a, s.b, s.h);
+}
+
+long long evaluateRun(Console& console, DialogueState& s, long long total,
+                      long long* failedPoints) {
+  return evaluateAbscissae(console, s, s.h, total, failedPoints);
+}
+
+void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown) {
+  console.clearScreen();
+  writeReportHeading(console, s);
+  const long long total = abscissaeOfRun(s);
   if (total < 0) {
-    console.writeText("\n\nPasso troppo piccolo: l'ascissa non avanza fino a b.");
+    console.writeText("\n\n");
+    console.writeText(kStepStuckMessage);
   } else {
-    evaluateAbscissae(console, s, passo, total);
-    printResults(console, s, passo, theoreticalValueKnown);
+    evaluateRun(console, s, total);
+    writeReportResults(console, s, theoreticalValueKnown);
   }
 }
 
