@@ -92,7 +92,9 @@ namespace {
 // Shows how far a long evaluation has come, where the console can.
 class Progress {
  public:
-  Progress(Console& console, long long total) : console_(console), total_(total) {}
+  Progress(Console& console, long long total) : console_(console), total_(total) {
+    console_.beginProgress();
+  }
   ~Progress() { end(); }
 
   void update(long long done) {
@@ -100,15 +102,12 @@ class Progress {
     auto now = std::chrono::steady_clock::now();
     if (now - start_ < kQuietTime || now - lastShown_ < kInterval) return;
     lastShown_ = now;
-    shown_ = true;
     // total may be an estimate.
     console_.showProgress(static_cast<int>(std::min<long long>(done * 100 / total_, 100)));
   }
 
-  void end() {
-    if (shown_) console_.endProgress();
-    shown_ = false;
-  }
+  // Also ends the quiet input of the computation, shown or not.
+  void end() { console_.endProgress(); }
 
  private:
   static constexpr std::chrono::milliseconds kQuietTime{500};
@@ -117,7 +116,6 @@ class Progress {
   long long total_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastShown_{};
-  bool shown_ = false;
 };
 
 // One block of abscissae and their values. The arrays are left
