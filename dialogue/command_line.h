@@ -9,7 +9,7 @@
 
 // What the command line asks for.
 constexpr int kStartDialogue = 0;  // no options, or -f alone: the dialogue
-constexpr int kRunOnce = 1;        // -f with -a, -b and -n: one run, no dialogue
+constexpr int kRunOnce = 1;        // -f with -a, -b and -n: one run (or one table), no dialogue
 constexpr int kShowHelp = 2;
 constexpr int kShowVersion = 3;
 constexpr int kUsageError = 4;
@@ -32,6 +32,8 @@ struct CommandLine {
   const char* parts = nullptr;        // -n, --parti
   const char* theoretical = nullptr;  // -t, --teorico
   const char* picture = nullptr;      // -g, --grafico: the file of every run's picture
+  // -c, --confronto: a second opinion beside the run's own results.
+  bool comparison = false;
   // For kUsageError: what is wrong, in Italian, without the program's name.
   char problem[kCommandProblemSize] = {};
 };

@@ -16,6 +16,7 @@ struct Outcome {
   int action;
   std::string function = "-", lowerBound = "-", upperBound = "-", parts = "-", theoretical = "-";
   std::string problem = "";
+  bool comparison = false;
   std::string picture = "-";
 };
 
@@ -50,6 +51,7 @@ void expectOutcome(const Case& c) {
   EXPECT_EQ(given(line.theoretical), c.outcome.theoretical) << shown;
   EXPECT_EQ(std::string(line.problem), c.outcome.problem) << shown;
   EXPECT_EQ(given(line.picture), c.outcome.picture) << shown;
+  EXPECT_EQ(line.comparison, c.outcome.comparison) << shown;
 }
 
 struct Refusal {
@@ -74,6 +76,10 @@ TEST(ParseCommandLine, ReadsTheOptionsTheGnuWay) {
       {{"-f", "x", "-f", "x+1"}, {kStartDialogue, "x+1"}},  // the last one counts
       // Bundled short options, the last one taking the rest or the next word.
       {{"-fx", "-a0", "-b1", "-n4", "-t0.5"}, {kRunOnce, "x", "0", "1", "4", "0.5"}},
+      // A list of numbers of parts is one value; the comparison takes none.
+      {{"-fx", "-a0", "-b1", "-n", "10,100", "-c"},
+       {kRunOnce, "x", "0", "1", "10,100", "-", "", true}},
+      {{"-cfx", "-a0", "-b1", "-n4", "--conf"}, {kRunOnce, "x", "0", "1", "4", "-", "", true}},
       {{"-hV"}, {kShowHelp}},
       {{"-Vh"}, {kShowVersion}},
       {{"-h"}, {kShowHelp}},
@@ -89,9 +95,9 @@ TEST(ParseCommandLine, ReadsTheOptionsTheGnuWay) {
       {{"-hz"}, {kShowHelp}},
       {{"-Vz"}, {kShowVersion}},
       // The picture goes with the dialogue and with one run alike.
-      {{"-g", "p.png"}, {kStartDialogue, "-", "-", "-", "-", "-", "", "p.png"}},
-      {{"-fx", "--grafico=dir/p.SVG"}, {kStartDialogue, "x", "-", "-", "-", "-", "", "dir/p.SVG"}},
-      {{"-fx", "-a0", "-b1", "-n4", "--gr", "p.pdf"}, {kRunOnce, "x", "0", "1", "4", "-", "", "p.pdf"}},
+      {{"-g", "p.png"}, {kStartDialogue, "-", "-", "-", "-", "-", "", false, "p.png"}},
+      {{"-fx", "--grafico=dir/p.SVG"}, {kStartDialogue, "x", "-", "-", "-", "-", "", false, "dir/p.SVG"}},
+      {{"-fx", "-a0", "-b1", "-n4", "--gr", "p.pdf"}, {kRunOnce, "x", "0", "1", "4", "-", "", false, "p.pdf"}},
   };
   for (const Case& c : cases) expectOutcome(c);
 }
@@ -115,9 +121,12 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
       {{"-"}, "argomento non previsto '-'"},
       {{"-f", "sen(x)", "+2"}, "argomento non previsto '+2'"},
       // The options of one run go only with -f, and -a, -b and -n all together.
-      {{"-a", "0"}, "-a, -b, -n e -t valgono solo insieme a -f"},
-      {{"-t", "1"}, "-a, -b, -n e -t valgono solo insieme a -f"},
-      {{"-a0", "-b1", "-n4"}, "-a, -b, -n e -t valgono solo insieme a -f"},
+      {{"-a", "0"}, "-a, -b, -n, -t e -c valgono solo insieme a -f"},
+      {{"-t", "1"}, "-a, -b, -n, -t e -c valgono solo insieme a -f"},
+      {{"-a0", "-b1", "-n4"}, "-a, -b, -n, -t e -c valgono solo insieme a -f"},
+      {{"--confronto"}, "-a, -b, -n, -t e -c valgono solo insieme a -f"},
+      {{"-fx", "-c"}, "per un calcolo senza dialogo servono -a, -b e -n: mancano -a, -b, -n"},
+      {{"-fx", "--confronto=si"}, "l'opzione '--confronto' non vuole un valore"},
       {{"-fx", "-a0", "-n4"}, "per un calcolo senza dialogo servono -a, -b e -n: manca -b"},
       {{"-fx", "-b1"}, "per un calcolo senza dialogo servono -a, -b e -n: mancano -a, -n"},
       {{"-fx", "-t1"}, "per un calcolo senza dialogo servono -a, -b e -n: mancano -a, -b, -n"},
@@ -160,7 +169,8 @@ TEST(AnswerWithoutRunning, HelpNamesEveryOptionAndExitStatusOnStandardOutput) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Uso: newton", 0), 0u);
   for (const char* option : {"-f, --funzione=TESTO", "-a, --inizio=A", "-b, --fine=B",
-                             "-n, --parti=N", "-t, --teorico=T", "-g, --grafico=FILE", "-h, --help", "-V, --version",
+                             "-n, --parti=N[,N]...", "-t, --teorico=T", "-g, --grafico=FILE", "-c, --confronto",
+                             "-h, --help", "-V, --version",
                              "Stato di uscita:", "  0 ", "  1 ", "  2 ", "Esempi:"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }

@@ -12,6 +12,7 @@
 #include "dialogue/parallel_points.h"
 #include "dialogue/picture_points.h"
 #include "dialogue/run_picture.h"
+#include "dialogue/rectangle_sums.h"
 #include "dialogue/value_check.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
@@ -93,7 +94,9 @@ namespace {
 // Shows how far a long evaluation has come, where the console can.
 class Progress {
  public:
-  Progress(Console& console, long long total) : console_(console), total_(total) {}
+  Progress(Console& console, long long total) : console_(console), total_(total) {
+    console_.beginProgress();
+  }
   ~Progress() { end(); }
 
   void update(long long done) {
@@ -101,15 +104,12 @@ class Progress {
     auto now = std::chrono::steady_clock::now();
     if (now - start_ < kQuietTime || now - lastShown_ < kInterval) return;
     lastShown_ = now;
-    shown_ = true;
     // total may be an estimate.
     console_.showProgress(static_cast<int>(std::min<long long>(done * 100 / total_, 100)));
   }
 
-  void end() {
-    if (shown_) console_.endProgress();
-    shown_ = false;
-  }
+  // Also ends the quiet input of the computation, shown or not.
+  void end() { console_.endProgress(); }
 
  private:
   static constexpr std::chrono::milliseconds kQuietTime{500};
@@ -118,7 +118,6 @@ class Progress {
   long long total_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastShown_{};
-  bool shown_ = false;
 };
 
 // One block of abscissae and their values. The arrays are left
@@ -148,8 +147,8 @@ struct PointBlock {
 // collector there cost the run about 5 ms, against about 10 ms when the
 // evaluating thread ran it after each block's evaluation, which every core
 // was waiting for.
-void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
-                       PicturePoints* picture) {
+long long evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
+                            long long* failedPoints, PicturePoints* picture) {
   constexpr int kBlock = 1 << 20;
   CompiledFunction f;
   compileFunction(s.funzione, s.lung, f);
@@ -165,9 +164,14 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
     // prints nothing, so the screen is the same.
     const unsigned char* failed = block.failed.get();
     const unsigned char* end = failed + block.count;
-    for (const unsigned char* k = std::find(failed, end, 1); k != end; k = std::find(k + 1, end, 1)) {
-      progress.end();
-      reportFailedPoint(console);
+    if (failedPoints != nullptr) {
+      *failedPoints += std::count(failed, end, 1);
+    } else {
+      for (const unsigned char* k = std::find(failed, end, 1); k != end;
+           k = std::find(k + 1, end, 1)) {
+        progress.end();
+        reportFailedPoint(console);
+      }
     }
     // One long chain of float additions in the points' order, kept in
     // registers.
@@ -230,44 +234,29 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
   s.y = y;
   s.prim = prim;
   s.ulti = y;
+  return done;
 }
 
 }  // namespace
 
-void reportResults(const DialogueState& s, bool theoreticalValueKnown, ReportResults& results) {
-  const float passo = s.h;
-  // Each product is formed afresh at extended precision for every result
-  // that uses it; only the result is rounded to float.
-  const long double som = s.som;
-  const long double eccesso = (som - s.prim) * passo;
-  const long double difetto = (som - s.ulti) * passo;
-  const long double medio = (eccesso + difetto) / 2.0L;
-  results.eccesso = static_cast<float>(eccesso);
-  results.difetto = static_cast<float>(difetto);
-  results.medio = static_cast<float>(medio);
-  // The error is relative to the theoretical value: there is none for 0.
-  results.errorDefined = theoreticalValueKnown && s.intT != 0;
-  results.error = results.errorDefined ? static_cast<float>(100.0L - (medio * 100.0L) / s.intT) : 0;
-}
-
 void writeReportResults(Console& console, const DialogueState& s, bool theoreticalValueKnown) {
-  ReportResults results;
-  reportResults(s, theoreticalValueKnown, results);
+  const RectangleSums sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
   console.writeText("\n\nIntegrale definito per Eccesso =");
-  console.writeFloat(results.eccesso);
+  console.writeFloat(static_cast<float>(sums.eccesso));
   console.writeText("\n\nIntegrale definito per Difetto =");
-  console.writeFloat(results.difetto);
+  console.writeFloat(static_cast<float>(sums.difetto));
   console.writeText("\n\nIntegrale Medio =");
-  console.writeFloat(results.medio);
+  console.writeFloat(static_cast<float>(sums.medio));
   if (!theoreticalValueKnown) return;
   console.writeText("\n\nIntegrale inserito dall'utente =");
   console.writeFloat(s.intT);
   console.writeText("\n\nErrore Riscontrato =");
-  if (!results.errorDefined) {
+  if (s.intT == 0) {
+    // The error is relative to the theoretical value: there is none for 0.
     console.writeText("non calcolabile (valore teorico nullo)");
     return;
   }
-  console.writeFloat(results.error);
+  console.writeFloat(percentageError(sums.medio, s.intT));
 }
 
 const char kStepStuckMessage[] = "Passo troppo piccolo: l'ascissa non avanza fino a b.";
@@ -280,8 +269,9 @@ long long abscissaeOfRun(const DialogueState& s) {
                                            : countAbscissae(s.a, s.b, s.h);
 }
 
-void evaluateRun(Console& console, DialogueState& s, long long total, PicturePoints* picture) {
-  evaluateAbscissae(console, s, s.h, total, picture);
+long long evaluateRun(Console& console, DialogueState& s, long long total,
+                      long long* failedPoints, PicturePoints* picture) {
+  return evaluateAbscissae(console, s, s.h, total, failedPoints, picture);
 }
 
 void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown, const char* parts) {
@@ -293,7 +283,7 @@ void integrationReport(Console& console, DialogueState& s, bool theoreticalValue
     console.writeText(kStepStuckMessage);
   } else {
     RunPicture picture;
-    evaluateRun(console, s, total, beginRunPicture(picture, s));
+    evaluateRun(console, s, total, nullptr, beginRunPicture(picture, s));
     writeReportResults(console, s, theoreticalValueKnown);
     endRunPicture(console, picture, s, parts, theoreticalValueKnown);
   }

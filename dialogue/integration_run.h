@@ -32,20 +32,14 @@ void writeReportHeading(Console& console, const DialogueState& s);
 
 // The evaluation loop: f at every abscissa, into s.som, s.prim, s.ulti and
 // s.y; the message of each point that fails is written on console, with its
-// key wait. total is abscissaeOfRun's count, not negative. picture, when
-// given, receives every point as the sums take it.
-void evaluateRun(Console& console, DialogueState& s, long long total, PicturePoints* picture = nullptr);
+// key wait, or, when failedPoints is given, the point is only counted there.
+// total is abscissaeOfRun's count, not negative. picture, when given,
+// receives every point as the sums take it. Gives how many abscissae were
+// evaluated.
+long long evaluateRun(Console& console, DialogueState& s, long long total,
+                      long long* failedPoints = nullptr, PicturePoints* picture = nullptr);
 
-// The results from s.som, s.prim, s.ulti and s.h (and s.intT when
-// theoreticalValueKnown), each rounded to float as it is printed. There is
-// no error for a theoretical value of 0.
-struct ReportResults {
-  float eccesso = 0, difetto = 0, medio = 0;
-  bool errorDefined = false;
-  float error = 0;
-};
-void reportResults(const DialogueState& s, bool theoreticalValueKnown, ReportResults& results);
-
-// The result lines, each starting with its empty line; no line end after the
-// last.
+// The result lines from s.som, s.prim, s.ulti and s.h (and s.intT when
+// theoreticalValueKnown), each starting with its empty line; no line end
+// after the last.
 void writeReportResults(Console& console, const DialogueState& s, bool theoreticalValueKnown);

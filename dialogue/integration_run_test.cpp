@@ -267,7 +267,7 @@ TEST(IntegrationRun, ThePictureGetsThePointsTheSumsTook) {
     auto collected = std::make_unique<PicturePoints>();
     startPicturePoints(*collected, s.a, s.b, kPictureColumns);
     ScriptedConsole console(std::string(10, 'k'));
-    evaluateRun(console, s, abscissaeOfRun(s), collected.get());
+    evaluateRun(console, s, abscissaeOfRun(s), nullptr, collected.get());
 
     // The walk again, evaluated in one go, and folded in one go.
     const long long count = countAbscissae(s.a, s.b, s.h);

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "console/io_fault.h"
 #include "console/stream_console.h"
 #include "console/terminal_console.h"
 #include "dialogue/command_line.h"

@@ -1,6 +1,8 @@
 // The built program, driven as a person or a script drives it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +146,191 @@ TEST(Program, KeyWaitOnATerminalIsNotEchoedAndTheModeComesBack) {
   int status = session.wait();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The shell's prompt will start a line of its own.
+  EXPECT_EQ(session.shown().substr(session.shown().size() - 8), "Grazie\r\n");
+}
+
+namespace {
+
+// An interactive POSIX shell on a pseudo-terminal, with job control, into
+// which a test types commands as a person would.
+class ShellSession {
+ public:
+  ShellSession()
+      : pty_([] {
+          setenv("PS1", "sh$ ", 1);
+          unsetenv("ENV");
+          execl("/bin/sh", "sh", "-i", static_cast<char*>(nullptr));
+          return 127;
+        }) {}
+  PtySession& pty() { return pty_; }
+
+  // Types a command line and waits for the shell's next prompt.
+  bool run(const std::string& line) {
+    std::size_t from = pty_.shown().size();
+    pty_.type(line + "\n");
+    return pty_.waitFor("sh$ ", 5000, from);
+  }
+  // Whether the shell finds its terminal in line mode with echo, as stty
+  // says (a shell that edits lines itself puts that mode back for it).
+  bool lineModeWithEcho() {
+    std::size_t from = pty_.shown().size();
+    if (!run("stty -a")) return false;
+    std::istringstream words(pty_.shown().substr(from));
+    bool icanon = false;
+    bool echo = false;
+    for (std::string word; words >> word;) {
+      if (!word.empty() && word.back() == ';') word.pop_back();
+      if (word == "icanon") icanon = true;
+      if (word == "echo") echo = true;
+    }
+    return icanon && echo;
+  }
+  // Waits until the program in the foreground takes keys one at a time.
+  bool waitForKeyMode() {
+    for (int i = 0; i < 300; ++i) {
+      if (!pty_.echoAndLineMode()) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+
+ private:
+  PtySession pty_;
+};
+
+}  // namespace
+
+// Ctrl-Z at a key wait, under a shell that does not repair the terminal:
+// the shell gets its mode back, fg gives the key wait its own again. A job
+// stopped where it could not put the mode back (SIGSTOP) and then killed
+// puts it back from the background, and ends.
+TEST(Program, AKeyWaitStoppedAndContinuedOrKilledUnderAShell) {
+  ShellSession shell;
+  PtySession& pty = shell.pty();
+  ASSERT_TRUE(pty.waitFor("sh$ "));
+
+  ASSERT_TRUE(shell.run("stty -a >/dev/null"));  // the shell is ready for a job
+  pty.type(NEWTON_BINARY "\n");
+  ASSERT_TRUE(pty.waitFor("eseguire:"));
+  pty.type("2\n");
+  ASSERT_TRUE(pty.waitFor("funzione!!"));
+  ASSERT_TRUE(shell.waitForKeyMode());
+  std::size_t from = pty.shown().size();
+  pty.type("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(pty.waitFor("Stopped", 5000, from));
+  ASSERT_TRUE(pty.waitFor("sh$ ", 5000, from));
+  EXPECT_TRUE(shell.lineModeWithEcho()) << pty.shown().substr(from);
+
+  from = pty.shown().size();
+  pty.type("fg\n");
+  ASSERT_TRUE(pty.waitFor(NEWTON_BINARY "\r\n", 5000, from));
+  ASSERT_TRUE(shell.waitForKeyMode());
+  from = pty.shown().size();
+  pty.type("q");  // one key, no Enter
+  ASSERT_TRUE(pty.waitFor("eseguire:", 5000, from)) << pty.shown().substr(from);
+  EXPECT_EQ(pty.shown().find('q', from), std::string::npos);
+
+  pty.type("2\n");
+  ASSERT_TRUE(pty.waitFor("funzione!!", 5000, from));
+  ASSERT_TRUE(shell.waitForKeyMode());
+  from = pty.shown().size();
+  ASSERT_GT(pty.foregroundGroup(), 0);
+  kill(-pty.foregroundGroup(), SIGSTOP);
+  ASSERT_TRUE(pty.waitFor("Stopped", 5000, from));
+  ASSERT_TRUE(pty.waitFor("sh$ ", 5000, from));
+  EXPECT_FALSE(pty.echoAndLineMode());  // still the key wait's
+  // Some shells continue a job they kill, others leave that to the user.
+  ASSERT_TRUE(shell.run("kill %1; kill -CONT %1 2>/dev/null"));
+  bool ended = false;
+  for (int i = 0; i < 50 && !ended; ++i) ended = shell.run("") && pty.waitFor("Terminated", 100, from);
+  EXPECT_TRUE(ended) << pty.shown().substr(from);
+  EXPECT_TRUE(shell.lineModeWithEcho()) << pty.shown().substr(from);
+  pty.type("exit\n");
+  pty.wait();
+}
+
+namespace {
+
+// Runs command (with the program's path as $0) through sh; gives its exit
+// status and what the program wrote to standard error.
+ProgramRun runInShell(const std::string& command) {
+  char errorPath[] = "/tmp/newton-err-XXXXXX";
+  close(mkstemp(errorPath));
+  std::string line = "sh -c '" + command + "' " NEWTON_BINARY " 2>" + errorPath;
+  int status = std::system(line.c_str());
+  std::ifstream file(errorPath, std::ios::binary);
+  std::stringstream error;
+  error << file.rdbuf();
+  unlink(errorPath);
+  return {error.str(), WEXITSTATUS(status)};
+}
+
+}  // namespace
+
+TEST(Program, InputAndOutputThatFailGiveOneLineAndStatusOne) {
+  struct Case {
+    const char* command;
+    const char* reason;
+  };
+  for (Case c : {Case{"echo 3 | \"$0\" >/dev/full", "spazio esaurito sul dispositivo"},
+                 Case{"echo 3 | \"$0\" >&-", "il canale è chiuso"},
+                 Case{"\"$0\" </tmp >/dev/null", "è una directory"},
+                 Case{"\"$0\" <&- >/dev/null", "il canale è chiuso"}}) {
+    ProgramRun run = runInShell(c.command);
+    EXPECT_EQ(run.status, 1) << c.command;
+    EXPECT_EQ(run.output.rfind("newton: ", 0), 0u) << c.command << ": " << run.output;
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.command << ": " << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << c.command << ": " << run.output;
+  }
+  // A reader that goes away is not a failure of the program.
+  ProgramRun quiet = runInShell("{ yes 4 | \"$0\"; echo \"status $?\" >&2; } | head -c 10 >/dev/null");
+  EXPECT_EQ(quiet.output, "status 0\n");
+}
+
+// Descriptors left non-blocking by another program: the input arrives late
+// and the output is read late, and the dialogue is the same as with
+// blocking ones.
+TEST(Program, NonBlockingPipesGiveTheWholeDialogue) {
+  std::string typed;
+  for (int i = 0; i < 600; ++i) typed += "4\n";  // more output than a pipe holds
+  typed += "3\n";
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
+  fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    close(in[1]);
+    close(out[0]);
+    execl(NEWTON_BINARY, NEWTON_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  usleep(100000);  // the program finds no input yet
+  std::size_t half = typed.size() / 2;
+  ASSERT_EQ(write(in[1], typed.data(), half), static_cast<ssize_t>(half));
+  usleep(100000);  // and its output finds no reader
+  ASSERT_EQ(write(in[1], typed.data() + half, typed.size() - half),
+            static_cast<ssize_t>(typed.size() - half));
+  close(in[1]);
+  std::string shown;
+  char chunk[4096];
+  for (ssize_t got; (got = read(out[0], chunk, sizeof chunk)) > 0;) shown.append(chunk, got);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string expected = runThroughPipe(typed).output;
+  EXPECT_GT(expected.size(), 65536u);
+  EXPECT_EQ(shown.size(), expected.size());
+  EXPECT_TRUE(shown == expected);
 }
 
 // Words and numbers at their limits, typed into the real program.
@@ -214,30 +401,28 @@ TEST(ProgramLimits, FortyDigitNumbersAsBoundsAndParts) {
 namespace {
 
 // A terminal multiplexer renders the program's output into a real screen,
-// so a test can read the screen a person would see.
+// so a test can read the screen a person would see. Each screen has a server
+// of its own, so that test runs side by side, and a screen made while the
+// last one's server is still shutting down, do not meet.
 class TmuxScreen {
  public:
-  TmuxScreen() {
+  explicit TmuxScreen(int rows)
+      : socket_("/tmp/newton-tmux-" + std::to_string(getpid()) + "-" + std::to_string(++made_)) {
     available_ = std::system("command -v tmux >/dev/null 2>&1") == 0;
     if (!available_) return;
-    run("new-session -d -x 120 -y 60 " NEWTON_BINARY);
+    run("new-session -d -s newton -x 120 -y " + std::to_string(rows) + " " NEWTON_BINARY);
   }
   ~TmuxScreen() {
-    if (available_) run("kill-server");
+    if (!available_) return;
+    run("kill-server 2>/dev/null");
+    unlink(socket_.c_str());
   }
   bool available() const { return available_; }
-  void type(const std::string& keys) { run("send-keys -t newton-test " + keys); }
-  std::string screen() {
-    char path[] = "/tmp/newton-screen-XXXXXX";
-    int fd = mkstemp(path);
-    close(fd);
-    run("capture-pane -p -t newton-test > " + std::string(path));
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    unlink(path);
-    return text.str();
-  }
+  void type(const std::string& keys) { run("send-keys -t newton " + keys); }
+  // The visible screen.
+  std::string screen() { return capture(""); }
+  // The lines that scrolled out of view and the screen.
+  std::string history() { return capture("-S - "); }
   // Waits until the screen shows text; false after timeoutMs.
   bool waitFor(const std::string& text, int timeoutMs) {
     for (int waited = 0; waited < timeoutMs; waited += 20) {
@@ -248,35 +433,56 @@ class TmuxScreen {
   }
 
  private:
+  std::string capture(const std::string& range) {
+    char path[] = "/tmp/newton-screen-XXXXXX";
+    close(mkstemp(path));
+    run("capture-pane -p " + range + "-t newton > " + std::string(path));
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    unlink(path);
+    return text.str();
+  }
   void run(const std::string& command) {
-    std::string line = "tmux -L newton-test " + command;
-    if (command.rfind("new-session", 0) == 0)
-      line = "tmux -L newton-test new-session -s newton-test" + command.substr(11);
-    int status = std::system(line.c_str());
+    int status = std::system(("tmux -S " + socket_ + " " + command).c_str());
     (void)status;
   }
+  static inline int made_ = 0;
+  std::string socket_;
   bool available_ = false;
 };
 
 }  // namespace
 
+// A tall terminal, and one so short that the report scrolls. Typing during
+// the run (empty lines, a word, a key) shows nothing, the results stay until
+// a key is pressed after them, and the typed word is the next answer.
 TEST(Program, ALongRunShowsProgressOnATerminalAndErasesIt) {
-  TmuxScreen tmux;
-  if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
-  ASSERT_TRUE(tmux.waitFor("eseguire:", 5000));
-  // Eight touching groups: evaluated through the text, slow enough per
-  // point that two million points take longer than the progress delay.
-  std::string keys = "1 Enter";
-  for (int g = 0; g < 8; ++g) keys += " 21 Enter 11 Enter 22 Enter";
-  keys += " 24 Enter 2 Enter 0 Enter 1 Enter 2000000 Enter 2 Enter";
-  tmux.type(keys);
-  ASSERT_TRUE(tmux.waitFor("Calcolo in corso:", 60000)) << tmux.screen();
-  ASSERT_TRUE(tmux.waitFor("Integrale Medio =", 300000)) << tmux.screen();
-  std::string finished = tmux.screen();
-  EXPECT_EQ(finished.find("Calcolo"), std::string::npos) << finished;
-  EXPECT_NE(finished.find("  Utilizzando un passo uguale a 5e-07\n\nIntegrale definito per Eccesso ="),
-            std::string::npos)
-      << finished;
+  for (int rows : {60, 6}) {
+    TmuxScreen tmux(rows);
+    if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(tmux.waitFor("eseguire:", 5000));
+    // Eight touching groups: evaluated through the text, slow enough per
+    // point that two million points take longer than the progress delay.
+    std::string keys = "1 Enter";
+    for (int g = 0; g < 8; ++g) keys += " 21 Enter 11 Enter 22 Enter";
+    keys += " 24 Enter 2 Enter 0 Enter 1 Enter 2000000 Enter 2 Enter";
+    tmux.type(keys);
+    ASSERT_TRUE(tmux.waitFor("Calcolo in corso:", 60000)) << tmux.screen();
+    tmux.type("Enter Enter 3 Enter k");
+    ASSERT_TRUE(tmux.waitFor("Integrale Medio =", 300000)) << tmux.screen();
+    usleep(300000);
+    std::string finished = tmux.history();
+    EXPECT_NE(tmux.screen().find("Integrale Medio ="), std::string::npos) << rows;
+    std::string report = finished.substr(finished.rfind("L'integrale definito"));
+    EXPECT_EQ(report.find("Calcolo"), std::string::npos) << rows << finished;
+    EXPECT_EQ(report.find('k'), std::string::npos) << rows << finished;
+    EXPECT_NE(report.find("  Utilizzando un passo uguale a 5e-07\n\nIntegrale definito per Eccesso ="),
+              std::string::npos)
+        << rows << finished;
+    tmux.type("q");
+    EXPECT_TRUE(tmux.waitFor("Arrivederci e Grazie", 5000)) << rows << tmux.screen();
+  }
 }
 
 namespace {
@@ -415,7 +621,7 @@ TEST(OneRun, EveryExitStatusWithItsMessage) {
       {{"--nessuna"}, 2, "newton: opzione non riconosciuta '--nessuna'\n" + usage, ""},
       {{"-f"}, 2, "newton: l'opzione richiede un valore -- 'f'\n" + usage, ""},
       {{"-f", "x", "y"}, 2, "newton: argomento non previsto 'y'\n" + usage, ""},
-      {{"-a0", "-b1", "-n4"}, 2, "newton: -a, -b, -n e -t valgono solo insieme a -f\n" + usage, ""},
+      {{"-a0", "-b1", "-n4"}, 2, "newton: -a, -b, -n, -t e -c valgono solo insieme a -f\n" + usage, ""},
       {{"-fx", "-a0", "-n4"}, 2,
        "newton: per un calcolo senza dialogo servono -a, -b e -n: manca -b\n" + usage, ""},
       // A refused function: no dialogue starts, with or without a run.
@@ -459,13 +665,188 @@ TEST(OneRun, EveryExitStatusWithItsMessage) {
 }
 
 TEST(OneRun, OutputThatCannotBeWrittenIsAFault) {
-  const std::string fault = "newton: errore di scrittura sullo standard output: No space left on device\n";
+  const std::string fault =
+      "newton: errore di scrittura sullo standard output: spazio esaurito sul dispositivo\n";
   for (const auto& arguments : {std::vector<std::string>{"--help"}, {"-V"},
                                 {"-fx", "-a0", "-b1", "-n4"}, {}, {"-fx"}}) {
     const CommandRun run = runWithArguments(arguments, "3\n", "/dev/full");
     EXPECT_EQ(run.status, 1) << arguments.size();
     EXPECT_EQ(run.err, fault) << arguments.size();
   }
+}
+
+namespace {
+
+// The words of a text, split at blanks.
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The number that follows label in a single run's report.
+std::string numberAfter(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find(label);
+  if (at == std::string::npos) return "(no " + label + ")";
+  const std::size_t start = at + label.size();
+  return report.substr(start, report.find_first_not_of("0123456789.e+-", start) - start);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// The words a table row shows for a single run's report, less the number of
+// parts, the label and the count of abscissae: the step, Eccesso, Difetto,
+// Medio and the error when there is one, then the note of failed points; or
+// for a step that cannot advance, the step and the message.
+std::vector<std::string> singleRunRow(const CommandRun& run, const std::string& stuckStep) {
+  if (run.status == 1)
+    return wordsOf(stuckStep + " passo troppo piccolo: l'ascissa non avanza fino a b");
+  std::vector<std::string> row = {numberAfter(run.out, "Utilizzando un passo uguale a "),
+                                  numberAfter(run.out, "Eccesso ="),
+                                  numberAfter(run.out, "Difetto ="),
+                                  numberAfter(run.out, "Medio =")};
+  if (run.out.find("Errore Riscontrato =non calcolabile") != std::string::npos) {
+    row.insert(row.end(), {"non", "calcolabile"});
+  } else if (run.out.find("Errore Riscontrato =") != std::string::npos) {
+    row.push_back(numberAfter(run.out, "Errore Riscontrato ="));
+  }
+  std::string cells;
+  for (const std::string& cell : row) cells += cell + " ";
+  const std::size_t failed = occurrences(run.out, "Si \xC3\xA8 verificato un errore");
+  if (failed == 1) cells += "(1 punto con errore, contato 0)";
+  if (failed > 1) {
+    cells += std::string(1, '(');
+    cells += std::to_string(failed);
+    cells += " punti con errore, contati 0)";
+  }
+  return wordsOf(cells);
+}
+
+struct ListRun {
+  std::string function, a, b, parts, theoretical;  // theoretical empty: not known
+  bool comparison;
+};
+
+}  // namespace
+
+TEST(PartsTable, EveryRowIsTheSingleRunWithItsNumberOfParts) {
+  const ListRun cases[] = {
+      {"sen(x)+2", "0", "1", "10,100,1000,10000000", "2.4597", false},
+      {"sen(x)+2", "0", "1", "10000000,10", "", true},
+      // The run's own edge cases: b reached, b missed, fractional parts, a
+      // step that cannot advance, a point that fails.
+      {"x", "0", "1", "3,10,12,2.5,0.5,100000000,4", "0.5", false},
+      {"rad(x)", "0", "1", "4,16", "", true},
+      {"x^2", "-1", "2.5", "7,+4", "0", false},
+  };
+  for (const ListRun& c : cases) {
+    SCOPED_TRACE(c.function + " on [" + c.a + ", " + c.b + "], -n " + c.parts);
+    std::vector<std::string> base = {"-f", c.function, "-a", c.a, "-b", c.b};
+    if (!c.theoretical.empty()) base.insert(base.end(), {"-t", c.theoretical});
+    std::vector<std::string> arguments = base;
+    arguments.insert(arguments.end(), {"-n", c.parts});
+    if (c.comparison) arguments.push_back("-c");
+    const CommandRun table = runWithArguments(arguments);
+    EXPECT_EQ(table.err, "");
+
+    // The rows of the table: after the headings, one line per number of
+    // parts (two with the comparison), in the order given.
+    const std::vector<std::string> lines = linesOf(table.out);
+    std::size_t row = 0;
+    while (row < lines.size() && lines[row].find("parti  ") == std::string::npos) ++row;
+    ASSERT_LT(row, lines.size()) << table.out;
+    ++row;
+
+    bool anyStuck = false;
+    std::istringstream list(c.parts);
+    for (std::string parts; std::getline(list, parts, ',');) {
+      std::vector<std::string> single = base;
+      single.insert(single.end(), {"-n", parts});
+      const CommandRun once = runWithArguments(single);
+      anyStuck = anyStuck || once.status == 1;
+      ASSERT_LT(row, lines.size()) << parts;
+      std::vector<std::string> cells = wordsOf(lines[row]);
+      ASSERT_GE(cells.size(), 3u) << lines[row];
+      EXPECT_EQ(cells[0], parts);
+      cells.erase(cells.begin());
+      if (c.comparison) {
+        EXPECT_EQ(cells[0], "programma");
+        cells.erase(cells.begin());
+        // The count of abscissae stands after the step.
+        if (once.status == 0) cells.erase(cells.begin() + 1);
+      }
+      // The single run tells nothing of a step that cannot advance but its
+      // message: the row's step is checked by the other rows.
+      EXPECT_EQ(cells, singleRunRow(once, cells[0])) << lines[row];
+      row += c.comparison ? 2 : 1;
+    }
+    EXPECT_EQ(table.status, anyStuck ? 1 : 0);
+  }
+}
+
+TEST(PartsTable, ARefusedEntryIsNamedBeforeAnyRow) {
+  const struct {
+    std::string parts, err;
+  } cases[] = {
+      {"10000000,0,100", "newton: -n, voce 2 '0': il numero di parti deve essere maggiore di 0\n"},
+      {"10,-3", "newton: -n, voce 2 '-3': il numero di parti deve essere maggiore di 0\n"},
+      {"10000000,100,abc", "newton: -n, voce 3 'abc': Valore non valido\n"},
+      {"10,,100", "newton: -n, voce 2 '': Valore non valido\n"},
+      {"10,", "newton: -n, voce 2 '': Valore non valido\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandRun run = runWithArguments({"-fx", "-a0", "-b1", "-n", c.parts, "-c"});
+    EXPECT_EQ(run.status, 2) << c.parts;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "") << c.parts;
+  }
+}
+
+TEST(Comparison, FollowsTheReportOfTheSameRunUnchanged) {
+  const CommandRun plain = runWithArguments({"-f1", "-a0", "-b1", "-n10000000", "-t1"});
+  const CommandRun compared = runWithArguments({"-f1", "-a0", "-b1", "-n10000000", "-t1", "-c"});
+  EXPECT_EQ(compared.status, 0);
+  EXPECT_EQ(compared.err, "");
+  ASSERT_EQ(plain.out.back(), '\n');
+  const std::string report = plain.out.substr(0, plain.out.size() - 1);
+  EXPECT_EQ(compared.out.substr(0, report.size()), report);
+  // The run's own sums drift where its walk does; the comparison's do not.
+  EXPECT_EQ(numberAfter(report, "Eccesso ="), "0.945669");
+  EXPECT_EQ(compared.out.substr(report.size()),
+            "\n\nConfronto: ascisse esatte a + k*passo, somma compensata in precisione estesa"
+            "\n\n  Ascisse: 10000001 (il calcolo ne ha prese 9456692)"
+            "\n\n  Integrale definito per Eccesso =1"
+            "\n\n  Integrale definito per Difetto =1"
+            "\n\n  Integrale Medio =1"
+            // The step is the run's, 1e-07 rounded to float.
+            "\n\n  Errore Riscontrato =-1.16861e-06\n");
+}
+
+TEST(Comparison, StillShownWhereTheStepCannotAdvance) {
+  const CommandRun run = runWithArguments({"-fx", "-a0", "-b1", "-n100000000", "-c"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n");
+  EXPECT_EQ(run.out,
+            "\n\n   L'integrale definito da 0 a 1 di\n\n x\n\n  Utilizzando un passo uguale a 1e-08"
+            "\n\nPasso troppo piccolo: l'ascissa non avanza fino a b."
+            "\n\nConfronto: ascisse esatte a + k*passo, somma compensata in precisione estesa"
+            "\n\n  Ascisse: 100000001 (il calcolo non arriva a b)"
+            "\n\n  Integrale definito per Eccesso =0.5"
+            "\n\n  Integrale definito per Difetto =0.5"
+            "\n\n  Integrale Medio =0.5\n");
 }
 
 namespace {
@@ -501,16 +882,28 @@ const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
 TEST(Picture, EveryRunThatPrintsResultsWritesItAndSaysSo) {
   PictureFolder folder;
   const std::string png = folder.path("somme.png");
-  const std::vector<std::string> once = {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "4"};
-  std::vector<std::string> withPicture = once;
-  withPicture.insert(withPicture.end(), {"--grafico", png});
-  const CommandRun plain = runWithArguments(once);
-  const CommandRun drawn = runWithArguments(withPicture);
-  EXPECT_EQ(drawn.status, 0);
-  EXPECT_EQ(drawn.err, "");
-  ASSERT_EQ(plain.out.back(), '\n');
-  EXPECT_EQ(drawn.out, plain.out.substr(0, plain.out.size() - 1) + "\n\nGrafico salvato in " + png + "\n");
-  EXPECT_EQ(fileText(png.c_str()).substr(0, kPngSignature.size()), kPngSignature);
+  // One run, one with the comparison, and a table, whose picture is its last
+  // row's: the same as the one run with that number of parts draws.
+  const std::vector<std::string> cases[] = {
+      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "4"},
+      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "4", "--confronto"},
+      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "10,4"},
+  };
+  const std::string single = folder.path("singola.png");
+  ASSERT_EQ(runWithArguments({"-f", "sen(x)+2", "-a0", "-b1", "-n4", "-g", single}).status, 0);
+  ASSERT_EQ(fileText(single.c_str()).substr(0, kPngSignature.size()), kPngSignature);
+  for (const auto& arguments : cases) {
+    std::vector<std::string> withPicture = arguments;
+    withPicture.insert(withPicture.end(), {"--grafico", png});
+    const CommandRun plain = runWithArguments(arguments);
+    const CommandRun drawn = runWithArguments(withPicture);
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(drawn.err, "");
+    ASSERT_EQ(plain.out.back(), '\n');
+    EXPECT_EQ(drawn.out,
+              plain.out.substr(0, plain.out.size() - 1) + "\n\nGrafico salvato in " + png + "\n");
+    EXPECT_TRUE(fileText(png.c_str()) == fileText(single.c_str()));
+  }
 
   // Two runs in the dialogue: the picture is the second's, the same as the
   // one run of it makes.
@@ -527,7 +920,7 @@ TEST(Picture, EveryRunThatPrintsResultsWritesItAndSaysSo) {
   EXPECT_EQ(dialogueDrawn.out, expected);
   EXPECT_EQ(runWithArguments({"-fx", "-a0", "-b1", "-n10", "-t0.5", "-g", second}).status, 0);
   EXPECT_TRUE(fileText(png.c_str()) == fileText(second.c_str()));
-  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"seconda.png", "somme.png"}));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"seconda.png", "singola.png", "somme.png"}));
 }
 
 // A picture that cannot be written is told, and is no fault of the run: the
@@ -555,10 +948,19 @@ TEST(Picture, OneThatCannotBeWrittenKeepsTheResultsAndTheStatus) {
   }
 }
 
+// A run that stops at its step prints no results and draws nothing; a table
+// whose last row does draws nothing either.
 TEST(Picture, NoneForAStepThatCannotAdvance) {
   PictureFolder folder;
-  const CommandRun run = runWithArguments({"-fx", "-a1", "-b1.00000001", "-n4", "-g", folder.path("p.png")});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{});
+  const std::vector<std::string> cases[] = {
+      {"-fx", "-a1", "-b1.00000001", "-n4"},
+      {"-fx", "-a0", "-b1", "-n", "4,100000000"},
+  };
+  for (std::vector<std::string> arguments : cases) {
+    arguments.insert(arguments.end(), {"-g", folder.path("p.png")});
+    const CommandRun run = runWithArguments(arguments);
+    EXPECT_EQ(run.status, 1) << arguments[3];
+    EXPECT_EQ(run.out.find("Grafico"), std::string::npos) << run.out;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{}) << arguments[3];
+  }
 }

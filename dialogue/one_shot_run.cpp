@@ -4,7 +4,9 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "dialogue/comparison_report.h"
 #include "dialogue/integration_run.h"
+#include "dialogue/parts_run.h"
 #include "dialogue/run_picture.h"
 #include "dialogue/value_check.h"
 #include "editor/text_entry.h"
@@ -63,12 +65,23 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
     return kExitRefused;
   }
   s.b = static_cast<float>(value);
-  run.partsWord = line.parts;
-  check = checkNumberOfParts(asTypedWord(line.parts), run.parts);
-  if (check != kValueAccepted) {
-    describeRefusal("-n", line.parts, check, problem);
+  PartsRefusal refused;
+  const int listed = readPartsList(line.parts, run.partsList, refused);
+  if (listed == kPartsTooMany) {
+    std::snprintf(problem, sizeof problem, "-n: al massimo %d numeri di parti", kMostParts);
     return kExitRefused;
   }
+  if (listed != kPartsRead) {
+    // A list names the entry; a single number is named as the other values.
+    const std::string entry(line.parts + refused.offset, refused.length);
+    const bool single = std::strchr(line.parts, ',') == nullptr;
+    char option[32] = "-n";
+    if (!single) std::snprintf(option, sizeof option, "-n, voce %d", refused.entry);
+    describeRefusal(option, single ? line.parts : entry.c_str(), refused.refusal, problem);
+    return kExitRefused;
+  }
+  run.parts = run.partsList.value[0];
+  run.comparison = line.comparison;
   s.h = static_cast<float>((static_cast<long double>(s.b) - s.a) / run.parts);
   run.theoreticalValueKnown = line.theoretical != nullptr;
   if (run.theoreticalValueKnown) {
@@ -83,18 +96,41 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
 }
 
 int runOnce(OneShotValues& run, Console& out, std::FILE* err) {
+  RunPicture picture;
+  if (run.partsList.count > 1) {
+    // The picture of a table is its last row's.
+    const int last = run.partsList.count - 1;
+    const int status = runPartsTable(out, run.s, run.partsList, run.theoreticalValueKnown, run.comparison,
+                                     beginRunPicture(picture, run.s));
+    if (picture.points && picture.points->count > 0) {
+      // The table ends its last line.
+      endRunPicture(out, picture, run.s, run.partsList.word[last], run.theoreticalValueKnown, "\n");
+      out.writeText("\n");
+    }
+    return status;
+  }
   const long long total = abscissaeOfRun(run.s);
+  if (run.comparison) {
+    CompiledFunction f;
+    compileFunction(run.s.funzione, run.s.lung, f);
+    formSecondOpinion(f, run.s.a, run.s.b, run.parts, run.s.h, run.second);
+  }
   if (total < 0) {
     writeCommandFault(err, kStepStuckMessage);
-    return kExitStepStuck;
+    if (!run.comparison) return kExitStepStuck;
+    // What the comparison finds is shown all the same.
+    writeReportHeading(out, run.s);
+    out.writeText("\n\n");
+    out.writeText(kStepStuckMessage);
+  } else {
+    writeReportHeading(out, run.s);
+    evaluateRun(out, run.s, total, nullptr, beginRunPicture(picture, run.s));
+    writeReportResults(out, run.s, run.theoreticalValueKnown);
   }
-  writeReportHeading(out, run.s);
-  RunPicture picture;
-  evaluateRun(out, run.s, total, beginRunPicture(picture, run.s));
-  writeReportResults(out, run.s, run.theoreticalValueKnown);
-  endRunPicture(out, picture, run.s, run.partsWord, run.theoreticalValueKnown);
+  if (run.comparison) writeComparison(out, run.second, run.theoreticalValueKnown, run.s.intT);
+  endRunPicture(out, picture, run.s, run.partsList.word[0], run.theoreticalValueKnown);
   out.writeText("\n");
-  return kExitDone;
+  return total < 0 ? kExitStepStuck : kExitDone;
 }
 
 int oneShotRun(const CommandLine& line, Console& out, std::FILE* err) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "dialogue/integration_run.h"
+#include "dialogue/rectangle_sums.h"
 
 RunPicture::~RunPicture() {
   if (started.valid()) started.wait();
@@ -22,10 +22,9 @@ PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
 }
 
 void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s, const char* parts,
-                   bool theoreticalValueKnown) {
+                   bool theoreticalValueKnown, const char* before) {
   if (!picture.points) return;
-  ReportResults results;
-  reportResults(s, theoreticalValueKnown, results);
+  const RectangleSums sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
   PictureCaption caption;
   caption.funzione = s.funzione;
   caption.lung = s.lung;
@@ -33,13 +32,14 @@ void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s
   caption.b = s.b;
   caption.parts = parts;
   caption.h = s.h;
-  caption.eccesso = results.eccesso;
-  caption.difetto = results.difetto;
-  caption.medio = results.medio;
+  caption.eccesso = static_cast<float>(sums.eccesso);
+  caption.difetto = static_cast<float>(sums.difetto);
+  caption.medio = static_cast<float>(sums.medio);
   caption.hasTheoretical = theoreticalValueKnown;
   caption.intT = s.intT;
-  caption.errorDefined = results.errorDefined;
-  caption.error = results.error;
+  // As the report: no error against a theoretical value of 0.
+  caption.errorDefined = theoreticalValueKnown && s.intT != 0;
+  if (caption.errorDefined) caption.error = percentageError(sums.medio, s.intT);
 
   picture.started.get();
   char reason[kPictureReasonSize];
@@ -48,11 +48,12 @@ void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s
   // page 437.
   std::string file;
   appendUtf8AsCp437(s.picture, file);
+  console.writeText(before);
   if (status == 0) {
-    console.writeText("\n\nGrafico salvato in ");
+    console.writeText("Grafico salvato in ");
     console.writeText(file.c_str());
   } else {
-    console.writeText("\n\nGrafico non salvato: ");
+    console.writeText("Grafico non salvato: ");
     console.writeText(reason);
   }
 }

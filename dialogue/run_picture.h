@@ -28,9 +28,9 @@ struct RunPicture {
 PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s);
 
 // After the result lines of a run begun with beginRunPicture: writes the
-// picture to s.picture and tells it on console after an empty line, as
-// "Grafico salvato in FILE" or "Grafico non salvato: " and the reason, with
-// no line end. parts is the number of parts as typed. Does nothing when the
-// run has no picture.
+// picture to s.picture and tells it on console, after the line ends in
+// before, as "Grafico salvato in FILE" or "Grafico non salvato: " and the
+// reason, with no line end. parts is the number of parts as typed. Does
+// nothing when the run has no picture.
 void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s, const char* parts,
-                   bool theoreticalValueKnown);
+                   bool theoreticalValueKnown, const char* before = "\n\n");
