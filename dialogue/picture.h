@@ -30,11 +30,12 @@ constexpr int kPictureReasonSize = 160;
 
 typedef struct _cairo_surface cairo_surface_t;
 
-// What a picture needs before any of the run's points: the font loaded and,
-// for a PNG, the image it is drawn into made and its memory touched. The
-// first picture of a process takes about twice as long without it (the font
-// is looked up and read from disk), so the run has it made on another thread
-// while it evaluates. Nothing in it depends on the run.
+// What a picture needs before any of the run's points: the font loaded and
+// its glyphs drawn once and, for a PNG, the image it is drawn into made and
+// its memory touched. The first picture of a process would pay for these (a
+// few milliseconds, against about ten for the drawing and the writing), so
+// the run has them made on another thread while it evaluates. Nothing in it
+// depends on the run.
 struct PictureStart {
   PictureFormat format = kPictureUnsupported;
   cairo_surface_t* image = nullptr;  // the PNG's image, or nullptr

@@ -12,8 +12,10 @@
 // span at a time: the span's end is found by binary search on the ascending
 // abscissae, a span without failed points is scanned once by a min/max loop
 // that the compiler vectorises, and only spans with failed points go point
-// by point. Measured by bench/picture_bench.cpp (BM_CollectPoints): well under
-// a nanosecond a point for 10,000,000 points in blocks of 2^20.
+// by point. Measured by bench/picture_bench.cpp (BM_CollectPoints): 6.4 ms
+// for 10,000,000 points in blocks of 2^20, 0.64 ns a point, four fifths of it
+// in the min/max loop and most of the rest in the search for failed points;
+// both are bound by reading the values and flags.
 
 namespace {
 
