@@ -1,6 +1,7 @@
 #include "dialogue/run_picture.h"
 
 #include <string>
+#include <system_error>
 
 #include "console/cp437.h"
 #include "dialogue/rectangle_sums.h"
@@ -14,10 +15,14 @@ PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
   if (s.picture == nullptr) return nullptr;
   picture.points = std::make_unique<PicturePoints>();
   startPicturePoints(*picture.points, s.a, s.b, kPictureColumns);
-  // The font and the image take longer than the drawing itself; made beside
-  // the evaluation, they are ready by the time the points are.
+  // What needs no point (the font, the image) is made beside the
+  // evaluation, ready by the time the points are.
   const PictureFormat format = pictureFormatOf(s.picture);
-  picture.started = std::async(std::launch::async, [&picture, format] { startPicture(format, picture.start); });
+  try {
+    picture.started = std::async(std::launch::async, [&picture, format] { startPicture(format, picture.start); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the picture is drawn without its start.
+  }
   return picture.points.get();
 }
 
@@ -41,7 +46,7 @@ void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s
   caption.errorDefined = theoreticalValueKnown && s.intT != 0;
   if (caption.errorDefined) caption.error = percentageError(sums.medio, s.intT);
 
-  picture.started.get();
+  if (picture.started.valid()) picture.started.get();
   char reason[kPictureReasonSize];
   const int status = writePicture(s.picture, *picture.points, caption, reason, &picture.start);
   // The name comes from the command line, in UTF-8; the console writes code
