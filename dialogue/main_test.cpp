@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -644,6 +647,9 @@ TEST(OneRun, EveryExitStatusWithItsMessage) {
        "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n", ""},
       {{"-fx", "-a0", "-b1", "-n", beyondFloat}, 1,
        "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n", ""},
+      // A picture in a format that is not drawn: refused before anything runs.
+      {{"-fx", "-a0", "-b1", "-n4", "-g", "somme.jpg"}, 2,
+       "newton: il file del grafico 'somme.jpg' deve finire in .svg, .png o .pdf\n" + usage, ""},
   };
   for (const Outcome& c : cases) {
     std::string shown;
@@ -841,4 +847,120 @@ TEST(Comparison, StillShownWhereTheStepCannotAdvance) {
             "\n\n  Integrale definito per Eccesso =0.5"
             "\n\n  Integrale definito per Difetto =0.5"
             "\n\n  Integrale Medio =0.5\n");
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for the pictures of one test, removed after it.
+class PictureFolder {
+ public:
+  PictureFolder() {
+    char name[] = "/tmp/newton-pictures-XXXXXX";
+    dir_ = mkdtemp(name);
+  }
+  ~PictureFolder() { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
+
+}  // namespace
+
+// Under the option, the report is the same but for one line after the
+// results; in the dialogue every run writes the picture anew.
+TEST(Picture, EveryRunThatPrintsResultsWritesItAndSaysSo) {
+  PictureFolder folder;
+  const std::string png = folder.path("somme.png");
+  // One run, one with the comparison, and a table, whose picture is its last
+  // row's: the same as the one run with that number of parts draws.
+  const std::vector<std::string> cases[] = {
+      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "4"},
+      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "4", "--confronto"},
+      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "10,4"},
+  };
+  const std::string single = folder.path("singola.png");
+  ASSERT_EQ(runWithArguments({"-f", "sen(x)+2", "-a0", "-b1", "-n4", "-g", single}).status, 0);
+  ASSERT_EQ(fileText(single.c_str()).substr(0, kPngSignature.size()), kPngSignature);
+  for (const auto& arguments : cases) {
+    std::vector<std::string> withPicture = arguments;
+    withPicture.insert(withPicture.end(), {"--grafico", png});
+    const CommandRun plain = runWithArguments(arguments);
+    const CommandRun drawn = runWithArguments(withPicture);
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(drawn.err, "");
+    ASSERT_EQ(plain.out.back(), '\n');
+    EXPECT_EQ(drawn.out,
+              plain.out.substr(0, plain.out.size() - 1) + "\n\nGrafico salvato in " + png + "\n");
+    EXPECT_TRUE(fileText(png.c_str()) == fileText(single.c_str()));
+  }
+
+  // Two runs in the dialogue: the picture is the second's, the same as the
+  // one run of it makes.
+  const std::string second = folder.path("seconda.png");
+  const std::string typed = "2\n0\n1\n4\n2\n2\n0\n1\n10\n1\n0.5\n3\n";
+  const CommandRun dialogue = runWithArguments({"-f", "x"}, typed);
+  const CommandRun dialogueDrawn = runWithArguments({"-f", "x", "-g", png}, typed);
+  std::string expected = dialogue.out;
+  for (const char* last : {"Integrale Medio =0.5", "Errore Riscontrato =19.000008"}) {
+    const std::size_t at = expected.find(last);
+    ASSERT_NE(at, std::string::npos) << last << " in " << expected;
+    expected.insert(at + std::strlen(last), "\n\nGrafico salvato in " + png);
+  }
+  EXPECT_EQ(dialogueDrawn.out, expected);
+  EXPECT_EQ(runWithArguments({"-fx", "-a0", "-b1", "-n10", "-t0.5", "-g", second}).status, 0);
+  EXPECT_TRUE(fileText(png.c_str()) == fileText(second.c_str()));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"seconda.png", "singola.png", "somme.png"}));
+}
+
+// A picture that cannot be written is told, and is no fault of the run: the
+// results stand, the status is 0, and nothing is left behind.
+TEST(Picture, OneThatCannotBeWrittenKeepsTheResultsAndTheStatus) {
+  PictureFolder folder;
+  fs::create_directory(folder.path("somme.png"));
+  std::ofstream(folder.path("file")) << "not a folder";
+  const struct {
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {folder.path("mancante/somme.png"), "la cartella non esiste"},
+      {folder.path("file/somme.png"), "un elemento del percorso non è una cartella"},
+      {folder.path("somme.png"), "al suo posto c'è una cartella"},
+  };
+  for (const auto& c : cases) {
+    const CommandRun run = runWithArguments({"-fx", "-a0", "-b1", "-n4", "-t0.5", "-g", c.file});
+    EXPECT_EQ(run.status, 0) << c.file;
+    EXPECT_EQ(run.err, "") << c.file;
+    EXPECT_NE(run.out.find("\n\nErrore Riscontrato =0\n\nGrafico non salvato: " + c.reason + "\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "somme.png"})) << c.file;
+  }
+}
+
+// A run that stops at its step prints no results and draws nothing; a table
+// whose last row does draws nothing either.
+TEST(Picture, NoneForAStepThatCannotAdvance) {
+  PictureFolder folder;
+  const std::vector<std::string> cases[] = {
+      {"-fx", "-a1", "-b1.00000001", "-n4"},
+      {"-fx", "-a0", "-b1", "-n", "4,100000000"},
+  };
+  for (std::vector<std::string> arguments : cases) {
+    arguments.insert(arguments.end(), {"-g", folder.path("p.png")});
+    const CommandRun run = runWithArguments(arguments);
+    EXPECT_EQ(run.status, 1) << arguments[3];
+    EXPECT_EQ(run.out.find("Grafico"), std::string::npos) << run.out;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{}) << arguments[3];
+  }
 }
