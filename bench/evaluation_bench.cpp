@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "console/scripted_console.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
+#include "testing/scripted_console.h"
 
 #ifdef NEWTON_HAVE_MUPARSER
 #include <muParser.h>

@@ -13,9 +13,9 @@
 // extended format rounds it.
 static_assert(kLongDoubleIsX87Extended);
 
-namespace {
+#include "console/characters.h"
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 bool isLeadingSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/float_format.h"
-#include "console/scripted_console.h"
 #include "evaluator/point_eval.h"
+#include "testing/scripted_console.h"
 
 namespace {
 
