@@ -20,7 +20,8 @@
 constexpr bool kLongDoubleIsX87Extended = std::numeric_limits<long double>::digits == 64 &&
                                           std::numeric_limits<long double>::max_exponent == 16384 &&
                                           std::numeric_limits<long double>::min_exponent == -16381;
-// The bytes of an x87 extended value that hold it (the rest is padding).
+// The bytes of an x87 extended value that hold it; the rest of its storage
+// is padding with no defined contents, so values are compared on these.
 constexpr int kExtendedBytes = 10;
 
 // Reading numbers in the C locale whatever the process's locale

@@ -193,6 +193,30 @@ INLINE_VECTOR_CODE void binadeQuotients(const __m256d* a, const BinadeCase& c, Q
   for (int v = 0; v < n; ++v) r.residual[v] = _mm256_fnmadd_pd(r.q[v], r.divisor[v], digits[v]);
 }
 
+// The lane by lane form below works out the plain field's rule from used,
+// the power of ten that scales a value to its nine digits (the decimal
+// exponent is 8 - used), and the sign: a field is plain for
+// negative <= used <= 12 and its cut drops droppedDigits digits. These are
+// the same rule as field_detail::keptDigits, which the check below holds
+// them to over every exponent.
+constexpr bool plainInLanes(int negative, int used) { return used >= negative && used <= 12; }
+
+constexpr int droppedDigits(int negative, int used) {
+  return 1 + negative + (used > 8 ? used - 8 : 0) - (used == negative);
+}
+
+constexpr bool lanesFollowKeptDigits() {
+  for (int negative = 0; negative < 2; ++negative) {
+    for (int used = -2; used <= 14; ++used) {
+      const int kept = field_detail::keptDigits(negative, 8 - used);
+      if (plainInLanes(negative, used) != (kept != 0)) return false;
+      if (kept != 0 && droppedDigits(negative, used) != 9 - kept) return false;
+    }
+  }
+  return true;
+}
+static_assert(lanesFollowKeptDigits());
+
 // The field of each lane's float a, as field_value.h describes it: the
 // nine significant digits of "%.9g" (|a| * 10^s is exact in double for
 // s <= 12, and its rounding to an integer is "%.9g"'s), the digits the cut
@@ -247,13 +271,14 @@ INLINE_VECTOR_CODE void plainQuotients(const __m256d* a, Quotients<n>& r) {
     const __m256d upper = _mm256_cmp_pd(lowerNine[v], _mm256_set1_pd(1e9), _CMP_GE_OQ);
     nine[v] = _mm256_blendv_pd(lowerNine[v], nine[v], upper);
     used[v] = _mm256_add_epi64(s[v], _mm256_castpd_si256(upper));  // s - 1 when upper
-    // Plain: -4 <= 8 - used <= 8 - negative.
+    // plainInLanes: -4 <= 8 - used <= 8 - negative (used <= 12 holds by s).
     r.plain[v] = _mm256_and_si256(
         r.plain[v], _mm256_cmpgt_epi64(used[v], _mm256_sub_epi64(negative[v], _mm256_set1_epi64x(1))));
     used[v] = _mm256_and_si256(used[v], _mm256_set1_epi64x(15));
   }
-  // The cut drops j digits: j = 1 + negative + max(used - 8, 0), one fewer
-  // when the value has all its digits before the point (used == negative).
+  // The cut drops j = droppedDigits(negative, used) digits: 1 + negative +
+  // max(used - 8, 0), one fewer when the value has all its digits before the
+  // point (used == negative).
 #pragma GCC unroll 4
   for (int v = 0; v < n; ++v) {
     const __m256i belowOne = _mm256_max_epi32(_mm256_sub_epi32(used[v], _mm256_set1_epi64x(8)),
