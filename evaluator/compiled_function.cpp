@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "console/characters.h"
 #include "console/number_reading.h"
 #include "evaluator/arithmetic.h"
 #include "evaluator/compiled_batch_vector.h"
@@ -12,10 +13,6 @@
 #include "evaluator/point_eval.h"
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 
 struct Parser {
   const char* text;
