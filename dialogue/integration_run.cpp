@@ -13,7 +13,7 @@
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
 #include "evaluator/compiled_function.h"
-#include "evaluator/point_eval.h"
+#include "dialogue/point_value.h"
 
 namespace {
 

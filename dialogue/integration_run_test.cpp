@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/float_format.h"
-#include "evaluator/point_eval.h"
+#include "dialogue/point_value.h"
 #include "testing/scripted_console.h"
 
 namespace {
