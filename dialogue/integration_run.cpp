@@ -98,7 +98,7 @@ void printHeading(Console& console, const DialogueState& s) {
   console.writeText(" a ");
   console.writeFloat(s.b);
   console.writeText(" di\n\n ");
-  writeFunction(console, s);
+  writeFunction(console, s.entry);
   console.writeText("\n\n  Utilizzando un passo uguale a ");
   console.writeFloat(s.h);
 }
@@ -157,7 +157,7 @@ struct PointBlock {
 void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total) {
   constexpr int kBlock = 1 << 20;
   CompiledFunction f;
-  compileFunction(s.funzione, s.lung, f);
+  compileFunction(s.entry.funzione, s.entry.lung, f);
   Progress progress(console, total);
   long long done = 0;
 
