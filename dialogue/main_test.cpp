@@ -258,17 +258,18 @@ TEST(Program, ALongRunShowsProgressOnATerminalAndErasesIt) {
   TmuxScreen tmux;
   if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
   ASSERT_TRUE(tmux.waitFor("eseguire:", 5000));
-  // Eight touching groups: evaluated through the text, slow enough per
-  // point that two million points take longer than the progress delay.
+  // Sixteen touching groups, whose fields run into each other and are read
+  // through their text: slow enough per point that ten million parts take
+  // longer than the progress delay on every core of the machine.
   std::string keys = "1 Enter";
-  for (int g = 0; g < 8; ++g) keys += " 21 Enter 11 Enter 22 Enter";
-  keys += " 24 Enter 2 Enter 0 Enter 1 Enter 2000000 Enter 2 Enter";
+  for (int g = 0; g < 16; ++g) keys += " 21 Enter 11 Enter 22 Enter";
+  keys += " 24 Enter 2 Enter 0 Enter 1 Enter 10000000 Enter 2 Enter";
   tmux.type(keys);
   ASSERT_TRUE(tmux.waitFor("Calcolo in corso:", 60000)) << tmux.screen();
   ASSERT_TRUE(tmux.waitFor("Integrale Medio =", 300000)) << tmux.screen();
   std::string finished = tmux.screen();
   EXPECT_EQ(finished.find("Calcolo"), std::string::npos) << finished;
-  EXPECT_NE(finished.find("  Utilizzando un passo uguale a 5e-07\n\nIntegrale definito per Eccesso ="),
+  EXPECT_NE(finished.find("  Utilizzando un passo uguale a 1e-07\n\nIntegrale definito per Eccesso ="),
             std::string::npos)
       << finished;
 }

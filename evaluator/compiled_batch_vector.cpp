@@ -104,6 +104,10 @@ class VectorLanes {
   VectorLanes(const float* xs, float* values, unsigned char* failed)
       : xs_(xs), values_(values), failed_(failed) {}
 
+  // Runs of touching groups are read through their text, which only the
+  // scalar lanes do: functions with runs take the scalar batch.
+  static constexpr bool kTakesRuns = false;
+
   VECTOR_CODE void startGroup() {
     for (__m256d& a : accum_) a = _mm256_setzero_pd();
   }
@@ -256,6 +260,7 @@ bool vectorBatchAvailable() {
 
 VECTOR_CODE void evaluateCompiledBatchVector(const CompiledFunction& f, const float* xs,
                                              float* values, unsigned char* failed) {
+  if (f.runCount != 0) return evaluateCompiledBatchScalar(f, xs, values, failed);
   VectorLanes batch(xs, values, failed);
   walkGroups(f, batch);
 }

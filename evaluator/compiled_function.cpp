@@ -10,7 +10,9 @@
 #include "evaluator/field_value.h"
 #include "evaluator/group_scan.h"
 #include "evaluator/group_walk.h"
+#include "evaluator/number_text.h"
 #include "evaluator/point_eval.h"
+#include "evaluator/reduction.h"
 
 namespace {
 
@@ -41,27 +43,62 @@ double readNumberRun(Parser& p) {
   return static_cast<double>(readDecimal(run));
 }
 
-// A term: a number, 'x' or a group. op is 0 for the term that replaces the
-// running value, else the operator before it.
+// The plain groups that touch the head just parsed ('x', or the group
+// head), as one run term.
+bool parseRun(Parser& p, int head, CompiledTerm& term) {
+  CompiledFunction& f = p.f;
+  // The touching groups are gathered first: the runs inside them are
+  // appended while they are parsed.
+  int members[kMaxGroups + 1];
+  int count = 0;
+  while (p.at(p.pos) == '(') {
+    const int group = parseGroup(p);
+    if (group < 0 || count == kMaxGroups + 1) return false;
+    members[count++] = group;
+  }
+  if (f.runCount == kMaxTerms || f.runGroupCount + count > kMaxGroups + 1) return false;
+  CompiledRun& run = f.runs[f.runCount];
+  run.head = head;
+  run.first = f.runGroupCount;
+  run.count = count;
+  if (head >= 0) f.groups[head].inRun = true;
+  for (int m = 0; m < count; ++m) {
+    f.groups[members[m]].inRun = true;
+    f.runGroups[f.runGroupCount++] = members[m];
+  }
+  term.kind = kTermRun;
+  term.group = f.runCount++;
+  return true;
+}
+
+// A term: a number, 'x' or a group, and the groups that touch 'x' or the
+// group. op is 0 for the term that replaces the running value, else the
+// operator before it.
 bool parseTerm(Parser& p, char op, TermList& list) {
   if (list.count == kMaxTerms) return false;
   CompiledTerm term{op, kTermNumber, 0, 0.0};
   char c = p.at(p.pos);
+  int head;  // what a touching group would follow: -1 for 'x', else the group
   if (isDigit(c)) {
     term.number = readNumberRun(p);
+    head = -2;  // a number is never touched (the editor refuses "2(")
   } else if (c == 'x') {
     ++p.pos;
     // After an operator the number text "x" reads as 0.
     if (op == 0) term.kind = kTermX;
+    head = -1;
   } else if (c == '(' || (c >= 'a' && c <= 'z')) {
     int group = parseGroup(p);
     if (group < 0) return false;
     term.kind = kTermGroup;
     term.group = group;
+    head = group;
   } else if (op == 0 || !(p.pos >= p.lung || c == ')')) {
     return false;
+  } else {
+    head = -2;  // an operator at the end of its text reads the blank behind it, 0
   }
-  // else: an operator at the end of its text reads the blank behind it, 0.
+  if (head >= -1 && p.at(p.pos) == '(' && !parseRun(p, head, term)) return false;
   list.terms[list.count++] = term;
   return true;
 }
@@ -93,6 +130,7 @@ int appendGroup(CompiledFunction& f, const TermList& list, int function) {
   group.firstTerm = f.termCount;
   group.termCount = list.count;
   group.function = function;
+  group.inRun = false;
   std::memcpy(f.terms + f.termCount, list.terms, sizeof(CompiledTerm) * list.count);
   f.termCount += list.count;
   return f.groupCount++;
@@ -126,15 +164,14 @@ void compileFunction(const char* funzione, int lung, CompiledFunction& f) {
   std::memcpy(f.funzione, funzione, kTextSize);
   f.lung = lung;
   if (lung < 1 || lung > kTextSize) return;
-  for (int i = 0; i + 1 < lung; ++i) {
-    if ((funzione[i] == 'x' || funzione[i] == ')') && funzione[i + 1] == '(') return;
-  }
 
   Parser p{f.funzione, lung, 0, f};
   TermList top;
   if (!parseSequence(p, top, true) || appendGroup(f, top, kNoName) < 0) {
     f.groupCount = 0;
     f.termCount = 0;
+    f.runCount = 0;
+    f.runGroupCount = 0;
     return;
   }
   f.rereadTop = f.groupCount == 1;
@@ -142,6 +179,79 @@ void compileFunction(const char* funzione, int lung, CompiledFunction& f) {
 }
 
 namespace {
+
+// The running value after a run of touching groups, as the text reads it.
+// The reduction leaves there the operator before the run (if any), 'x' or
+// the head group's field, and the touching groups' fields side by side,
+// where a number text runs on from one field into the next and a negative
+// field's '-' is an operator. This writes that stretch of text as the
+// reduction writes it (trasNS) and evaluates it as the pass does
+// (evaluateStudio), from the running value before it; nothing before the
+// operator or after the run can be read into it. value(g) is group g's
+// value. False at a value that is not finite, as for the pass.
+template <class GroupValue>
+bool evaluateRun(const CompiledFunction& f, const CompiledRun& run, char op, float x,
+                 GroupValue value, float& accum) {
+  char studio[kWorkSize];
+  azzVet(studio, kWorkSize);
+  int length = 0;
+  if (op != 0) studio[length++] = op;
+  if (run.head < 0) {
+    studio[length++] = 'x';
+  } else {
+    trasNS(studio + length, static_cast<double>(value(run.head)));
+    length += kFieldWidth;
+  }
+  for (int m = 0; m < run.count; ++m) {
+    trasNS(studio + length, static_cast<double>(value(f.runGroups[run.first + m])));
+    length += kFieldWidth;
+  }
+  return evaluateStudio(studio, length, x, accum);
+}
+
+// A number text that reaches the end of a field that fills its nine
+// characters runs on into a following field that starts with a digit. Where
+// no field is followed by one that starts with a digit (a non-negative
+// value), no number text can run on, and every field is read on its own:
+// this gives the run's value from the fields' readings, without text, and
+// is false where it cannot (then evaluateRun decides). finite is false at
+// a value that is not finite.
+template <class GroupValue>
+bool evaluateRunByFields(const CompiledFunction& f, const CompiledRun& run, char op, float x,
+                         GroupValue value, float& accum, bool& finite) {
+  float fields[kMaxGroups + 1];
+  int count = 0;
+  if (run.head >= 0) fields[count++] = value(run.head);
+  for (int m = 0; m < run.count; ++m) fields[count++] = value(f.runGroups[run.first + m]);
+  for (int i = 1; i < count; ++i) {
+    if (!std::signbit(fields[i])) return false;
+  }
+  finite = true;
+  int i = 0;
+  if (run.head < 0 && op == 0) {
+    accum = x;
+    finite = keepsFinite(accum);
+  } else if (run.head < 0) {
+    // The number text "x" behind the operator takes a field that starts
+    // with a digit along, and reads 0.
+    accum = operate(op, accum, 0.0);
+    finite = keepsFinite(accum);
+    if (count > 0 && !std::signbit(fields[0])) i = 1;
+  } else if (op != 0) {
+    accum = operate(op, accum, fieldReadingDouble(fields[0]));
+    finite = keepsFinite(accum);
+    i = 1;
+  }
+  for (; finite && i < count; ++i) {
+    // A negative field is the operator '-' and the number behind it; any
+    // other replaces the running value.
+    const float v = fields[i];
+    accum = std::signbit(v) ? operate('-', accum, -fieldReadingDouble(v))
+                            : static_cast<float>(fieldReadingDouble(v));
+    finite = keepsFinite(accum);
+  }
+  return true;
+}
 
 // The lanes of the scalar walk: lanes points side by side, each with the
 // arithmetic of the textual path. Hot for the batch where the processor has
@@ -193,6 +303,32 @@ class ScalarLanes {
     for (int k = 0; k < lanes; ++k) fieldValues_[group][k] = fieldReadingDouble(accum_[k]);
   }
 
+  // Runs of touching groups are read through their text, lane by lane
+  // (evaluateRun): the groups in a run keep their values, not their fields.
+  static constexpr bool kTakesRuns = true;
+
+  void keepValue(int group) {
+    for (int k = 0; k < lanes; ++k) fieldValues_[group][k] = accum_[k];
+  }
+
+  void takeRun(const CompiledFunction& f, const CompiledTerm& term) {
+    const CompiledRun& run = f.runs[term.group];
+    for (int k = 0; k < lanes; ++k) {
+      float value = accum_[k];
+      const auto groupValue = [this, k](int group) {
+        return static_cast<float>(fieldValues_[group][k]);
+      };
+      bool finite;
+      if (!evaluateRunByFields(f, run, term.op, xs_[k], groupValue, value, finite))
+        finite = evaluateRun(f, run, term.op, xs_[k], groupValue, value);
+      if (!finite) {
+        ok_[k] = false;
+        value = 0;
+      }
+      accum_[k] = value;
+    }
+  }
+
   void rereadField() {
     for (int k = 0; k < lanes; ++k) accum_[k] = replacingFloat(fieldReadingDouble(accum_[k]));
     keepFinite();
@@ -223,6 +359,7 @@ class ScalarLanes {
   const float* xs_;
   float* values_;
   unsigned char* failed_;
+  // Each group's field reading, or its value for a group in a run.
   double fieldValues_[kMaxGroups + 1][lanes];
   float accum_[lanes] = {};
   bool ok_[lanes];
