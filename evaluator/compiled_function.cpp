@@ -303,8 +303,10 @@ class ScalarLanes {
     for (int k = 0; k < lanes; ++k) fieldValues_[group][k] = fieldReadingDouble(accum_[k]);
   }
 
-  // Runs of touching groups are read through their text, lane by lane
-  // (evaluateRun): the groups in a run keep their values, not their fields.
+  // Runs of touching groups are read lane by lane, from their fields' readings
+  // where no number runs on from one field into the next
+  // (evaluateRunByFields), else through their text (evaluateRun); the groups
+  // in a run keep their values, not their fields.
   static constexpr bool kTakesRuns = true;
 
   void keepValue(int group) {

@@ -15,9 +15,10 @@
 // positive field replaces the running value 'x' gave, a negative one's '-'
 // subtracts from it) and a group right after a ')' ("(x)(x)": two fields in
 // a row, read as one number text when the first fills its nine characters).
-// Such a run of touching groups is one term (kTermRun), evaluated by writing
-// its fields and reading them as the text does; every other term needs no
-// text. Any text that is not of the shape the editor builds is handed to the
+// Such a run of touching groups is one term (kTermRun), read from its
+// fields' readings where no number text runs on from one field into the
+// next, and else by writing its fields and reading them as the text does;
+// every other term needs no text. Any text that is not of the shape the editor builds is handed to the
 // textual path.
 
 constexpr int kMaxGroups = kTextSize / 2 + 1;  // every group needs its '(' and ')'
