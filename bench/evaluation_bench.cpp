@@ -9,7 +9,6 @@
 
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
-#include "testing/scripted_console.h"
 
 #ifdef NEWTON_HAVE_MUPARSER
 #include <muParser.h>
@@ -52,10 +51,13 @@ void BM_Textual(benchmark::State& state) {
   char funzione[kTextSize];
   int lung;
   copyText(kFunctions[state.range(0)].text, funzione, lung);
-  ScriptedConsole console("");
   const std::vector<float>& xs = abscissae();
   for (auto _ : state) {
-    for (float x : xs) benchmark::DoNotOptimize(fx(console, funzione, lung, x));
+    for (float x : xs) {
+      float value;
+      benchmark::DoNotOptimize(evaluateText(funzione, lung, x, value));
+      benchmark::DoNotOptimize(value);
+    }
   }
   state.SetItemsProcessed(state.iterations() * xs.size());
   state.SetLabel(kFunctions[state.range(0)].text);

@@ -18,8 +18,8 @@ const char kFunction[] = "sen(x)+2";
 
 DialogueState runState(long double parts) {
   DialogueState s;
-  std::memcpy(s.funzione, kFunction, sizeof kFunction - 1);
-  s.lung = sizeof kFunction - 1;
+  std::memcpy(s.entry.funzione, kFunction, sizeof kFunction - 1);
+  s.entry.lung = sizeof kFunction - 1;
   s.a = 0;
   s.b = 1;
   s.h = static_cast<float>(1.0L / parts);
@@ -38,7 +38,7 @@ void BM_RunEvaluation(benchmark::State& state) {
 void BM_SecondOpinion(benchmark::State& state) {
   const DialogueState s = runState(static_cast<long double>(state.range(0)));
   CompiledFunction f;
-  compileFunction(s.funzione, s.lung, f);
+  compileFunction(s.entry.funzione, s.entry.lung, f);
   SecondOpinion out;
   for (auto _ : state) {
     formSecondOpinion(f, s.a, s.b, static_cast<long double>(state.range(0)), s.h, out);

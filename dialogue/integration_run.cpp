@@ -15,7 +15,7 @@
 #include "dialogue/rectangle_sums.h"
 #include "dialogue/value_check.h"
 #include "evaluator/compiled_function.h"
-#include "evaluator/point_eval.h"
+#include "dialogue/point_value.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void writeReportHeading(Console& console, const DialogueState& s) {
   console.writeText(" a ");
   console.writeFloat(s.b);
   console.writeText(" di\n\n ");
-  writeFunction(console, s);
+  writeFunction(console, s.entry);
   console.writeText("\n\n  Utilizzando un passo uguale a ");
   console.writeFloat(s.h);
 }
@@ -151,7 +151,7 @@ long long evaluateAbscissae(Console& console, DialogueState& s, float passo, lon
                             long long* failedPoints, PicturePoints* picture) {
   constexpr int kBlock = 1 << 20;
   CompiledFunction f;
-  compileFunction(s.funzione, s.lung, f);
+  compileFunction(s.entry.funzione, s.entry.lung, f);
   Progress progress(console, total);
   long long done = 0;
 

@@ -12,6 +12,7 @@
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
 #include "dialogue/picture.h"
+#include "dialogue/point_value.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
 #include "testing/scripted_console.h"
@@ -51,8 +52,8 @@ std::string userValue(const std::string& value, const std::string& error) {
 // A dialogue state holding the finished function text.
 DialogueState withFunction(const std::string& text) {
   DialogueState s;
-  text.copy(s.funzione, text.size());
-  s.lung = static_cast<int>(text.size());
+  text.copy(s.entry.funzione, text.size());
+  s.entry.lung = static_cast<int>(text.size());
   s.ins = 1;
   return s;
 }
@@ -222,7 +223,7 @@ TEST(IntegrationRun, ManyPointsGiveWhatOnePointAtATimeGives) {
                                      static_cast<long double>(std::stold(c.parts)));
     float som = 0, prim = 0, y = 0;
     for (float ind = c.a; !(ind > c.b); ind = ind + passo) {
-      y = fx(reference, s.funzione, s.lung, ind);
+      y = fx(reference, s.entry.funzione, s.entry.lung, ind);
       if (ind == c.a) prim = y;
       som = som + y;
     }
@@ -277,7 +278,7 @@ TEST(IntegrationRun, ThePictureGetsThePointsTheSumsTook) {
     float ind = s.a;
     ASSERT_EQ(fillAbscissae(ind, s.b, s.h, xs.data(), static_cast<int>(count)), count);
     CompiledFunction f;
-    compileFunction(s.funzione, s.lung, f);
+    compileFunction(s.entry.funzione, s.entry.lung, f);
     evaluatePoints(f, xs.data(), static_cast<int>(count), values.data(), failed.data());
     auto reference = std::make_unique<PicturePoints>();
     startPicturePoints(*reference, s.a, s.b, kPictureColumns);

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     // As if option 1 had been chosen and the elements typed: the dialogue
     // starts at the main menu with the function entered.
     char problem[kTextProblemSize];
-    if (enterFunctionText(line.function, state, problem) != kTextEntered) {
+    if (enterFunctionText(line.function, state.entry, problem) != kTextEntered) {
       writeCommandFault(stderr, problem);
       return kExitRefused;
     }

@@ -23,7 +23,7 @@ void mainMenuLoop(Console& console, DialogueState& s) {
     // A refused word only brings the menu back.
     const int scelta = readChoice(console, 1, 3);
     if (scelta == 1) {
-      entryLoop(console, s);
+      entryLoop(console, s.entry);
       s.ins = 1;
     } else if (scelta == 2) {
       if (s.ins == 1) {

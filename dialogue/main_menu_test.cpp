@@ -82,8 +82,8 @@ TEST(MainMenu, AFinishedEntryOpensOptionTwoForTheRestOfTheRun) {
 
 TEST(MainMenu, ProgramStartsWithABlankText) {
   DialogueState state;
-  EXPECT_EQ(std::string(state.funzione, kTextSize), std::string(kTextSize, ' '));
-  EXPECT_EQ(state.lung, 0);
+  EXPECT_EQ(std::string(state.entry.funzione, kTextSize), std::string(kTextSize, ' '));
+  EXPECT_EQ(state.entry.lung, 0);
   EXPECT_EQ(state.ins, 0);
   EXPECT_EQ(state.a, 0.0f);
 }

@@ -462,11 +462,12 @@ TEST(Program, ALongRunShowsProgressOnATerminalAndErasesIt) {
     TmuxScreen tmux(rows);
     if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(tmux.waitFor("eseguire:", 5000));
-    // Eight touching groups: evaluated through the text, slow enough per
-    // point that two million points take longer than the progress delay.
+    // Sixteen touching groups, whose fields run into each other and are read
+    // through their text: slow enough per point that ten million parts take
+    // longer than the progress delay on every core of the machine.
     std::string keys = "1 Enter";
-    for (int g = 0; g < 8; ++g) keys += " 21 Enter 11 Enter 22 Enter";
-    keys += " 24 Enter 2 Enter 0 Enter 1 Enter 2000000 Enter 2 Enter";
+    for (int g = 0; g < 16; ++g) keys += " 21 Enter 11 Enter 22 Enter";
+    keys += " 24 Enter 2 Enter 0 Enter 1 Enter 10000000 Enter 2 Enter";
     tmux.type(keys);
     ASSERT_TRUE(tmux.waitFor("Calcolo in corso:", 60000)) << tmux.screen();
     tmux.type("Enter Enter 3 Enter k");
@@ -477,7 +478,7 @@ TEST(Program, ALongRunShowsProgressOnATerminalAndErasesIt) {
     std::string report = finished.substr(finished.rfind("L'integrale definito"));
     EXPECT_EQ(report.find("Calcolo"), std::string::npos) << rows << finished;
     EXPECT_EQ(report.find('k'), std::string::npos) << rows << finished;
-    EXPECT_NE(report.find("  Utilizzando un passo uguale a 5e-07\n\nIntegrale definito per Eccesso ="),
+    EXPECT_NE(report.find("  Utilizzando un passo uguale a 1e-07\n\nIntegrale definito per Eccesso ="),
               std::string::npos)
         << rows << finished;
     tmux.type("q");

@@ -45,7 +45,7 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
   problem[0] = '\0';
   DialogueState& s = run.s;
   char textProblem[kTextProblemSize];
-  if (enterFunctionText(line.function, s, textProblem) != kTextEntered) {
+  if (enterFunctionText(line.function, s.entry, textProblem) != kTextEntered) {
     std::snprintf(problem, sizeof problem, "%s", textProblem);
     return kExitRefused;
   }
@@ -112,7 +112,7 @@ int runOnce(OneShotValues& run, Console& out, std::FILE* err) {
   const long long total = abscissaeOfRun(run.s);
   if (run.comparison) {
     CompiledFunction f;
-    compileFunction(run.s.funzione, run.s.lung, f);
+    compileFunction(run.s.entry.funzione, run.s.entry.lung, f);
     formSecondOpinion(f, run.s.a, run.s.b, run.parts, run.s.h, run.second);
   }
   if (total < 0) {

@@ -12,7 +12,7 @@ int runPartsTable(Console& out, DialogueState& s, const PartsList& list,
   PartsRow rows[kMostParts];
   SecondOpinion seconds[kMostParts];
   CompiledFunction f;
-  if (comparison) compileFunction(s.funzione, s.lung, f);
+  if (comparison) compileFunction(s.entry.funzione, s.entry.lung, f);
   for (int k = 0; k < list.count; ++k) {
     PartsRow& row = rows[k];
     row.parts = list.word[k];
@@ -37,7 +37,7 @@ int runPartsTable(Console& out, DialogueState& s, const PartsList& list,
   out.writeText(" a ");
   out.writeFloat(s.b);
   out.writeText(" di\n\n ");
-  writeFunction(out, s);
+  writeFunction(out, s.entry);
   if (theoreticalValueKnown) {
     out.writeText("\n\nIntegrale inserito dall'utente =");
     out.writeFloat(s.intT);

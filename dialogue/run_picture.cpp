@@ -31,8 +31,8 @@ void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s
   if (!picture.points) return;
   const RectangleSums sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
   PictureCaption caption;
-  caption.funzione = s.funzione;
-  caption.lung = s.lung;
+  caption.funzione = s.entry.funzione;
+  caption.lung = s.entry.lung;
   caption.a = s.a;
   caption.b = s.b;
   caption.parts = parts;

@@ -4,12 +4,10 @@
 
 // The variables the dialogue shares between its calls. The main menu loop
 // owns the one instance for the whole run; the function entry loop receives
-// its function part, the integration run the whole. What one question or one
-// loop needs only for itself is local to it.
-//
-// The function part is a base rather than a member so that every part of the
-// dialogue names the text funzione and lung, as the editor does.
-struct DialogueState : FunctionEntry {
+// the function it holds, the integration run the whole. What one question or
+// one loop needs only for itself is local to it.
+struct DialogueState {
+  FunctionEntry entry;  // the function as the editor built it
   int ins = 0;  // 1 once a function has been entered, for the rest of the run
 
   // Values of the integration run: the bounds, the step and the theoretical

@@ -3,18 +3,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "console/characters.h"
 #include "console/number_reading.h"
 #include "evaluator/arithmetic.h"
 #include "evaluator/compiled_batch_vector.h"
 #include "evaluator/field_value.h"
 #include "evaluator/group_scan.h"
+#include "evaluator/group_walk.h"
+#include "evaluator/number_text.h"
 #include "evaluator/point_eval.h"
+#include "evaluator/reduction.h"
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 
 struct Parser {
   const char* text;
@@ -43,27 +43,62 @@ double readNumberRun(Parser& p) {
   return static_cast<double>(readDecimal(run));
 }
 
-// A term: a number, 'x' or a group. op is 0 for the term that replaces the
-// running value, else the operator before it.
+// The plain groups that touch the head just parsed ('x', or the group
+// head), as one run term.
+bool parseRun(Parser& p, int head, CompiledTerm& term) {
+  CompiledFunction& f = p.f;
+  // The touching groups are gathered first: the runs inside them are
+  // appended while they are parsed.
+  int members[kMaxGroups + 1];
+  int count = 0;
+  while (p.at(p.pos) == '(') {
+    const int group = parseGroup(p);
+    if (group < 0 || count == kMaxGroups + 1) return false;
+    members[count++] = group;
+  }
+  if (f.runCount == kMaxTerms || f.runGroupCount + count > kMaxGroups + 1) return false;
+  CompiledRun& run = f.runs[f.runCount];
+  run.head = head;
+  run.first = f.runGroupCount;
+  run.count = count;
+  if (head >= 0) f.groups[head].inRun = true;
+  for (int m = 0; m < count; ++m) {
+    f.groups[members[m]].inRun = true;
+    f.runGroups[f.runGroupCount++] = members[m];
+  }
+  term.kind = kTermRun;
+  term.group = f.runCount++;
+  return true;
+}
+
+// A term: a number, 'x' or a group, and the groups that touch 'x' or the
+// group. op is 0 for the term that replaces the running value, else the
+// operator before it.
 bool parseTerm(Parser& p, char op, TermList& list) {
   if (list.count == kMaxTerms) return false;
   CompiledTerm term{op, kTermNumber, 0, 0.0};
   char c = p.at(p.pos);
+  int head;  // what a touching group would follow: -1 for 'x', else the group
   if (isDigit(c)) {
     term.number = readNumberRun(p);
+    head = -2;  // a number is never touched (the editor refuses "2(")
   } else if (c == 'x') {
     ++p.pos;
     // After an operator the number text "x" reads as 0.
     if (op == 0) term.kind = kTermX;
+    head = -1;
   } else if (c == '(' || (c >= 'a' && c <= 'z')) {
     int group = parseGroup(p);
     if (group < 0) return false;
     term.kind = kTermGroup;
     term.group = group;
+    head = group;
   } else if (op == 0 || !(p.pos >= p.lung || c == ')')) {
     return false;
+  } else {
+    head = -2;  // an operator at the end of its text reads the blank behind it, 0
   }
-  // else: an operator at the end of its text reads the blank behind it, 0.
+  if (head >= -1 && p.at(p.pos) == '(' && !parseRun(p, head, term)) return false;
   list.terms[list.count++] = term;
   return true;
 }
@@ -95,6 +130,7 @@ int appendGroup(CompiledFunction& f, const TermList& list, int function) {
   group.firstTerm = f.termCount;
   group.termCount = list.count;
   group.function = function;
+  group.inRun = false;
   std::memcpy(f.terms + f.termCount, list.terms, sizeof(CompiledTerm) * list.count);
   f.termCount += list.count;
   return f.groupCount++;
@@ -121,20 +157,6 @@ int parseGroup(Parser& p) {
   return appendGroup(p.f, list, function);
 }
 
-// The value of a term that is not 'x': its number, or the reading of the
-// value field of its group.
-double termValue(const CompiledTerm& term, const double* fieldValues) {
-  return term.kind == kTermGroup ? fieldValues[term.group] : term.number;
-}
-
-// The value a term gives when it replaces the running value. A negative
-// field is read there as the operator '-' working on the running value 0
-// and its digits, so a field "-0" gives +0.
-float replacingValue(const CompiledTerm& term, const double* fieldValues) {
-  float value = static_cast<float>(termValue(term, fieldValues));
-  return value == 0 ? 0.0f : value;
-}
-
 }  // namespace
 
 void compileFunction(const char* funzione, int lung, CompiledFunction& f) {
@@ -142,56 +164,222 @@ void compileFunction(const char* funzione, int lung, CompiledFunction& f) {
   std::memcpy(f.funzione, funzione, kTextSize);
   f.lung = lung;
   if (lung < 1 || lung > kTextSize) return;
-  for (int i = 0; i + 1 < lung; ++i) {
-    if ((funzione[i] == 'x' || funzione[i] == ')') && funzione[i + 1] == '(') return;
-  }
 
   Parser p{f.funzione, lung, 0, f};
   TermList top;
   if (!parseSequence(p, top, true) || appendGroup(f, top, kNoName) < 0) {
     f.groupCount = 0;
     f.termCount = 0;
+    f.runCount = 0;
+    f.runGroupCount = 0;
     return;
   }
   f.rereadTop = f.groupCount == 1;
   f.textual = false;
 }
 
+namespace {
+
+// The running value after a run of touching groups, as the text reads it.
+// The reduction leaves there the operator before the run (if any), 'x' or
+// the head group's field, and the touching groups' fields side by side,
+// where a number text runs on from one field into the next and a negative
+// field's '-' is an operator. This writes that stretch of text as the
+// reduction writes it (trasNS) and evaluates it as the pass does
+// (evaluateStudio), from the running value before it; nothing before the
+// operator or after the run can be read into it. value(g) is group g's
+// value. False at a value that is not finite, as for the pass.
+template <class GroupValue>
+bool evaluateRun(const CompiledFunction& f, const CompiledRun& run, char op, float x,
+                 GroupValue value, float& accum) {
+  char studio[kWorkSize];
+  azzVet(studio, kWorkSize);
+  int length = 0;
+  if (op != 0) studio[length++] = op;
+  if (run.head < 0) {
+    studio[length++] = 'x';
+  } else {
+    trasNS(studio + length, static_cast<double>(value(run.head)));
+    length += kFieldWidth;
+  }
+  for (int m = 0; m < run.count; ++m) {
+    trasNS(studio + length, static_cast<double>(value(f.runGroups[run.first + m])));
+    length += kFieldWidth;
+  }
+  return evaluateStudio(studio, length, x, accum);
+}
+
+// A number text that reaches the end of a field that fills its nine
+// characters runs on into a following field that starts with a digit. Where
+// no field is followed by one that starts with a digit (a non-negative
+// value), no number text can run on, and every field is read on its own:
+// this gives the run's value from the fields' readings, without text, and
+// is false where it cannot (then evaluateRun decides). finite is false at
+// a value that is not finite.
+template <class GroupValue>
+bool evaluateRunByFields(const CompiledFunction& f, const CompiledRun& run, char op, float x,
+                         GroupValue value, float& accum, bool& finite) {
+  float fields[kMaxGroups + 1];
+  int count = 0;
+  if (run.head >= 0) fields[count++] = value(run.head);
+  for (int m = 0; m < run.count; ++m) fields[count++] = value(f.runGroups[run.first + m]);
+  for (int i = 1; i < count; ++i) {
+    if (!std::signbit(fields[i])) return false;
+  }
+  finite = true;
+  int i = 0;
+  if (run.head < 0 && op == 0) {
+    accum = x;
+    finite = keepsFinite(accum);
+  } else if (run.head < 0) {
+    // The number text "x" behind the operator takes a field that starts
+    // with a digit along, and reads 0.
+    accum = operate(op, accum, 0.0);
+    finite = keepsFinite(accum);
+    if (count > 0 && !std::signbit(fields[0])) i = 1;
+  } else if (op != 0) {
+    accum = operate(op, accum, fieldReadingDouble(fields[0]));
+    finite = keepsFinite(accum);
+    i = 1;
+  }
+  for (; finite && i < count; ++i) {
+    // A negative field is the operator '-' and the number behind it; any
+    // other replaces the running value.
+    const float v = fields[i];
+    accum = std::signbit(v) ? operate('-', accum, -fieldReadingDouble(v))
+                            : static_cast<float>(fieldReadingDouble(v));
+    finite = keepsFinite(accum);
+  }
+  return true;
+}
+
+// The lanes of the scalar walk: lanes points side by side, each with the
+// arithmetic of the textual path. Hot for the batch where the processor has
+// no vector form, and for the points at the end of a run that fill no
+// batch; measured with bench/evaluation_bench (BM_CompiledBatchScalar,
+// BM_Compiled). Each step is done for every lane before the next, so that
+// the chains of dependent operations of the points overlap.
+template <int lanes>
+class ScalarLanes {
+ public:
+  ScalarLanes(const float* xs, float* values, unsigned char* failed)
+      : xs_(xs), values_(values), failed_(failed) {
+    for (bool& ok : ok_) ok = true;
+  }
+
+  void startGroup() {
+    for (float& a : accum_) a = 0;
+  }
+
+  void takeX() {
+    for (int k = 0; k < lanes; ++k) accum_[k] = xs_[k];
+    keepFinite();
+  }
+
+  void replaceBy(const CompiledTerm& term) {
+    for (int k = 0; k < lanes; ++k) accum_[k] = replacingFloat(operand(term, k));
+    keepFinite();
+  }
+
+  void operate(const CompiledTerm& term) {
+    for (int k = 0; k < lanes; ++k) accum_[k] = ::operate(term.op, accum_[k], operand(term, k));
+    keepFinite();
+  }
+
+  void applyFunction(int function) {
+    for (int k = 0; k < lanes; ++k) {
+      // A copy, so that no address of the lanes' values escapes into the
+      // call and they can stay in registers.
+      float value = accum_[k];
+      if (!::applyFunction(function, value)) {
+        ok_[k] = false;
+        value = 0;
+      }
+      accum_[k] = value;
+    }
+  }
+
+  void storeField(int group) {
+    for (int k = 0; k < lanes; ++k) fieldValues_[group][k] = fieldReadingDouble(accum_[k]);
+  }
+
+  // Runs of touching groups are read lane by lane, from their fields' readings
+  // where no number runs on from one field into the next
+  // (evaluateRunByFields), else through their text (evaluateRun); the groups
+  // in a run keep their values, not their fields.
+  static constexpr bool kTakesRuns = true;
+
+  void keepValue(int group) {
+    for (int k = 0; k < lanes; ++k) fieldValues_[group][k] = accum_[k];
+  }
+
+  void takeRun(const CompiledFunction& f, const CompiledTerm& term) {
+    const CompiledRun& run = f.runs[term.group];
+    for (int k = 0; k < lanes; ++k) {
+      float value = accum_[k];
+      const auto groupValue = [this, k](int group) {
+        return static_cast<float>(fieldValues_[group][k]);
+      };
+      bool finite;
+      if (!evaluateRunByFields(f, run, term.op, xs_[k], groupValue, value, finite))
+        finite = evaluateRun(f, run, term.op, xs_[k], groupValue, value);
+      if (!finite) {
+        ok_[k] = false;
+        value = 0;
+      }
+      accum_[k] = value;
+    }
+  }
+
+  void rereadField() {
+    for (int k = 0; k < lanes; ++k) accum_[k] = replacingFloat(fieldReadingDouble(accum_[k]));
+    keepFinite();
+  }
+
+  void finish() {
+    for (int k = 0; k < lanes; ++k) {
+      float result = fieldReadingFloat(accum_[k]);
+      if (!keepsFinite(result)) ok_[k] = false;
+      failed_[k] = !ok_[k];
+      values_[k] = ok_[k] ? result : 0.0f;
+    }
+  }
+
+ private:
+  // The value of a term that is not 'x': its number, or the reading of the
+  // value field of its group.
+  double operand(const CompiledTerm& term, int k) const {
+    return term.kind == kTermGroup ? fieldValues_[term.group][k] : term.number;
+  }
+
+  void keepFinite() {
+    for (int k = 0; k < lanes; ++k) {
+      if (!keepsFinite(accum_[k])) ok_[k] = false;
+    }
+  }
+
+  const float* xs_;
+  float* values_;
+  unsigned char* failed_;
+  // Each group's field reading, or its value for a group in a run.
+  double fieldValues_[kMaxGroups + 1][lanes];
+  float accum_[lanes] = {};
+  bool ok_[lanes];
+};
+
+// The scalar batch works on this many points at a time: more lanes no
+// longer overlap, they only spill.
+constexpr int kScalarLanes = 8;
+static_assert(kBatch % kScalarLanes == 0);
+
+}  // namespace
+
 int evaluateCompiled(const CompiledFunction& f, float x, float& value) {
   if (f.textual) return evaluateText(f.funzione, f.lung, x, value);
-  value = 0;
-  double fieldValues[kMaxGroups + 1];
-  float accum = 0;
-  const int top = f.groupCount - 1;
-  for (int g = 0; g <= top; ++g) {
-    const CompiledGroup& group = f.groups[g];
-    accum = 0;
-    const CompiledTerm* term = f.terms + group.firstTerm;
-    const CompiledTerm* end = term + group.termCount;
-    for (; term != end; ++term) {
-      if (term->op != 0) {
-        accum = operate(term->op, accum, termValue(*term, fieldValues));
-      } else if (term->kind == kTermX) {
-        accum = x;
-      } else {
-        accum = replacingValue(*term, fieldValues);
-      }
-      if (!std::isfinite(accum)) return 1;
-    }
-    if (group.function != kNoName && !applyFunction(group.function, accum)) return 1;
-    if (g < top) fieldValues[g] = fieldReadingDouble(accum);
-  }
-  if (f.rereadTop) {
-    // The closing pass reads the field of the first pass and writes it
-    // again; a field "-0" reads as 0 - 0.
-    accum = static_cast<float>(fieldReadingDouble(accum));
-    if (accum == 0) accum = 0;
-    if (!std::isfinite(accum)) return 1;
-  }
-  float result = fieldReadingFloat(accum);
-  if (!std::isfinite(result)) return 1;
-  value = result;
-  return 0;
+  unsigned char failed;
+  ScalarLanes<1> point(&x, &value, &failed);
+  walkGroups(f, point);
+  return failed;
 }
 
 void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* values,
@@ -201,85 +389,14 @@ void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* va
   evaluateCompiledBatchScalar(f, xs, values, failed);
 }
 
-namespace {
-
-// The scalar batch works on this many points at a time: more lanes no
-// longer overlap, they only spill.
-constexpr int kScalarLanes = 8;
-static_assert(kBatch % kScalarLanes == 0);
-
-void evaluateScalarLanes(const CompiledFunction& f, const float* xs, float* values,
-                         unsigned char* failed) {
-  double fieldValues[kMaxGroups + 1][kScalarLanes];
-  float accum[kScalarLanes];
-  bool ok[kScalarLanes];
-  for (int k = 0; k < kScalarLanes; ++k) ok[k] = true;
-  const int top = f.groupCount - 1;
-  for (int g = 0; g <= top; ++g) {
-    const CompiledGroup& group = f.groups[g];
-    for (int k = 0; k < kScalarLanes; ++k) accum[k] = 0;
-    const CompiledTerm* term = f.terms + group.firstTerm;
-    const CompiledTerm* end = term + group.termCount;
-    for (; term != end; ++term) {
-      if (term->op != 0) {
-        for (int k = 0; k < kScalarLanes; ++k) {
-          double n = term->kind == kTermGroup ? fieldValues[term->group][k] : term->number;
-          accum[k] = operate(term->op, accum[k], n);
-        }
-      } else if (term->kind == kTermX) {
-        for (int k = 0; k < kScalarLanes; ++k) accum[k] = xs[k];
-      } else if (term->kind == kTermGroup) {
-        for (int k = 0; k < kScalarLanes; ++k) {
-          float value = static_cast<float>(fieldValues[term->group][k]);
-          accum[k] = value == 0 ? 0.0f : value;
-        }
-      } else {
-        for (int k = 0; k < kScalarLanes; ++k) accum[k] = static_cast<float>(term->number);
-      }
-      // A point stops at its first value that is not finite; its lane goes
-      // on with 0 so that no later step sees that value.
-      for (int k = 0; k < kScalarLanes; ++k) {
-        if (!std::isfinite(accum[k])) {
-          ok[k] = false;
-          accum[k] = 0;
-        }
-      }
-    }
-    if (group.function != kNoName) {
-      for (int k = 0; k < kScalarLanes; ++k) {
-        if (!applyFunction(group.function, accum[k])) {
-          ok[k] = false;
-          accum[k] = 0;
-        }
-      }
-    }
-    if (g < top) {
-      for (int k = 0; k < kScalarLanes; ++k)
-        fieldValues[g][k] = fieldReadingDouble(accum[k]);
-    }
-  }
-  for (int k = 0; k < kScalarLanes; ++k) {
-    float last = accum[k];
-    if (f.rereadTop) {
-      last = static_cast<float>(fieldReadingDouble(last));
-      if (last == 0) last = 0;
-      if (!std::isfinite(last)) ok[k] = false, last = 0;
-    }
-    float result = fieldReadingFloat(last);
-    if (!std::isfinite(result)) ok[k] = false;
-    failed[k] = !ok[k];
-    values[k] = ok[k] ? result : 0.0f;
-  }
-}
-
-}  // namespace
-
 void evaluateCompiledBatchScalar(const CompiledFunction& f, const float* xs, float* values,
                                  unsigned char* failed) {
   if (f.textual) {
     for (int k = 0; k < kBatch; ++k) failed[k] = evaluateText(f.funzione, f.lung, xs[k], values[k]);
     return;
   }
-  for (int k = 0; k < kBatch; k += kScalarLanes)
-    evaluateScalarLanes(f, xs + k, values + k, failed + k);
+  for (int k = 0; k < kBatch; k += kScalarLanes) {
+    ScalarLanes<kScalarLanes> points(xs + k, values + k, failed + k);
+    walkGroups(f, points);
+  }
 }

@@ -77,11 +77,13 @@ void expectSameBatches(const CompiledFunction& f, const float* xs, const Outcome
 
 }  // namespace
 
-TEST(CompiledFunction, HandsTouchingGroupsToTheTextualPath) {
-  for (const char* text : {"(x)(x)", "x(x)", "2+x(x+1)", "sen(x)(x)", "((x)(2))"})
-    EXPECT_TRUE(compile(text).textual) << text;
-  for (const char* text : {"x", "sen(x)+2", "((x+1)*2)", "-(x)", "x^", "cos(ln(x))", "2*(x)"})
+TEST(CompiledFunction, CompilesEveryShapeTheEditorBuilds) {
+  for (const char* text : {"x", "sen(x)+2", "((x+1)*2)", "-(x)", "x^", "cos(ln(x))", "2*(x)",
+                           "(x)(x)", "x(x)", "2+x(x+1)", "sen(x)(x)", "((x)(2))", "x(x)(x)"})
     EXPECT_FALSE(compile(text).textual) << text;
+  // Shapes the editor refuses: a number or a name touching what is before it.
+  for (const char* text : {"2(x)", "xsen(x)", "(x)ln(x)", "(x)2"})
+    EXPECT_TRUE(compile(text).textual) << text;
 }
 
 TEST(CompiledFunction, MatchesTheWorkedExamples) {
@@ -111,9 +113,30 @@ TEST(CompiledFunction, NegativeZeroFieldsReadAsZero) {
   expectSame("2*(x*0)", -1.0f);
 }
 
-TEST(CompiledFunction, EvaluatesTouchingTextsThroughTheText) {
-  for (const char* text : {"(x)(x)", "x(x)"})
-    for (float x : {0.3f, 0.5f, -2.0f}) expectSame(text, x);
+// Touching groups at points whose fields fill their nine characters (a
+// number text then runs on into the next field), leave filler, are negative
+// (their '-' works on what stands before), are "-0", or carry an exponent,
+// one point at a time and in batches.
+TEST(CompiledFunction, ReadsTouchingGroupsAsTheirText) {
+  const char* texts[] = {"(x)(x)",   "x(x)",          "2+x(x+1)",     "sen(x)(x)",  "((x)(2))",
+                         "(x)(x)(x)", "x(x)(x)",      "x(x*0)",       "x(0-x)",     "(0-x)(x)",
+                         "(x)(0-x)",  "2*(x)(x)",     "x(x)+x",       "(x)(1/x)",   "-(x)(x)",
+                         "2-x(0-x)",  "(x*1000)(x)",  "(x)(x)^2",     "x(x)(0-x)",  "x(0-x)(x)",
+                         "(0-x)(0-x)(x)", "2/x(x)(x)", "(x)(ln(x))"};
+  const float xs[] = {0.3f,  0.5f,    -2.0f,       -0.0f,       0.0f,        1e-6f,  -1e-5f,
+                      1.0f,  2.5f,    123456789.f, 12345678.9f, -1234567.8f, 3e38f,  -0.3f,
+                      7e-5f, 0.1234f};
+  constexpr int kPoints = sizeof xs / sizeof xs[0];
+  float batch[kBatch];
+  for (int k = 0; k < kBatch; ++k) batch[k] = xs[k % kPoints];
+  for (const char* text : texts) {
+    for (float x : xs) expectSame(text, x);
+    CompiledFunction f = compile(text);
+    ASSERT_FALSE(f.textual) << text;
+    Outcome wanted[kBatch];
+    for (int k = 0; k < kBatch; ++k) wanted[k] = textual(f.funzione, f.lung, batch[k]);
+    expectSameBatches(f, batch, wanted);
+  }
 }
 
 // Differential test: random functions the editor accepts, at points from
@@ -126,6 +149,7 @@ TEST(CompiledFunction, AgreesWithTheTextualPathOnRandomFunctions) {
   std::uniform_real_distribution<float> stepExponent(-20.0f, -4.0f);
   int compared = 0;
   int textualTexts = 0;
+  int touchingTexts = 0;
   int texts = 0;
   for (std::uint64_t seed = 0; compared < 420000; ++seed) {
     char funzione[kTextSize];
@@ -134,6 +158,7 @@ TEST(CompiledFunction, AgreesWithTheTextualPathOnRandomFunctions) {
     CompiledFunction f;
     compileFunction(funzione, lung, f);
     textualTexts += f.textual;
+    touchingTexts += f.runCount > 0;
     ++texts;
     float xs[kBatch];
     Outcome wanted[kBatch];
@@ -163,6 +188,8 @@ TEST(CompiledFunction, AgreesWithTheTextualPathOnRandomFunctions) {
     expectSameBatches(f, xs, wanted);
     if (HasFatalFailure()) return;
   }
-  // Most texts must take the compiled path, or the test proves little.
-  EXPECT_LT(textualTexts * 5, texts);
+  // Every text the editor builds takes the compiled path, and enough of them
+  // have touching groups for the test to prove something of those.
+  EXPECT_EQ(textualTexts, 0);
+  EXPECT_GT(touchingTexts * 20, texts);
 }

@@ -12,8 +12,10 @@ namespace {
 
 bool startsNumber(char c) { return isDigit(c) || c == '.'; }
 
-// Evaluates studio[0..lSt-1] from left to right into accum. Gives false as
-// soon as a value that is not finite is stored into accum.
+int nameLength(int arg) { return arg == kLn ? 2 : 3; }
+
+}  // namespace
+
 bool evaluateStudio(const char* studio, int lSt, float x, float& accum) {
   int i = 0;
   while (i < lSt) {
@@ -35,10 +37,6 @@ bool evaluateStudio(const char* studio, int lSt, float x, float& accum) {
   }
   return true;
 }
-
-int nameLength(int arg) { return arg == kLn ? 2 : 3; }
-
-}  // namespace
 
 void f5funz(char* funzione, float accum, int op, int cl, int& lung) {
   char copy[kWorkSize];

@@ -6,6 +6,14 @@
 // field of the result. Once no parenthesis is left, the whole text is
 // reduced the same way.
 
+// Evaluates studio[0..lSt-1] from left to right into accum, as a pass
+// evaluates its group: an operator works on accum with the number text
+// behind it, a number text replaces accum, 'x' gives x, and anything else
+// (the filler of a value field) is stepped over; a blank ends the text.
+// studio is a kWorkSize work buffer with blanks behind the text. Gives false
+// as soon as a value that is not finite is stored into accum.
+bool evaluateStudio(const char* studio, int lSt, float x, float& accum);
+
 // Replaces funzione[op..cl] by the value field of accum and updates lung.
 // funzione is a kWorkSize buffer; the caller makes sure the result fits.
 void f5funz(char* funzione, float accum, int op, int cl, int& lung);

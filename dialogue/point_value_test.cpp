@@ -1,4 +1,4 @@
-#include "evaluator/point_eval.h"
+#include "dialogue/point_value.h"
 
 #include <gtest/gtest.h>
 
