@@ -1,17 +1,16 @@
 #include "dialogue/integration_run.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <future>
-#include <memory>
 
 #include "console/choice.h"
 #include "console/ctrl.h"
 #include "console/number_reading.h"
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
+#include "dialogue/point_pipeline.h"
+#include "dialogue/running_sum.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
 
@@ -134,106 +133,38 @@ class Progress {
   bool shown_ = false;
 };
 
-// One block of abscissae and their values. The arrays are left
-// uninitialised: every entry up to count is written before it is read.
-struct PointBlock {
-  explicit PointBlock(int size)
-      : abscissae(new float[size]), values(new float[size]), failed(new unsigned char[size]) {}
-  std::unique_ptr<float[]> abscissae;
-  std::unique_ptr<float[]> values;
-  std::unique_ptr<unsigned char[]> failed;
-  int count = 0;
-};
+// Each failed point of a block, in order: the message and its key wait.
+void tellOfFailedPoints(Console& console, Progress& progress, const PointBlock& block) {
+  for (int k = 0, left = block.failures; left > 0; ++k) {
+    if (!block.failed[k]) continue;
+    --left;
+    progress.end();
+    reportFailedPoint(console);
+  }
+}
 
 // The evaluation loop: f at every abscissa from a while it is not above b,
-// summed in their order. The abscissae are taken in blocks whose values are
-// computed in parallel; failed points are then told of one by one, in order,
-// so the screen is the same as if every point had been evaluated in turn.
-//
-// Walking the abscissae and summing are chains of float additions that only
-// this thread can do. When there is more than one block, a block is
-// evaluated on other threads while this one walks the next block's abscissae
-// and then sums the block before.
+// summed in their order (point_pipeline.h says how the work is shared out).
+// The failed points of a block are told of before its values are added;
+// adding prints nothing, so the screen is the same as if every point had
+// been evaluated and added in turn.
 void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total) {
-  constexpr int kBlock = 1 << 20;
   CompiledFunction f;
   compileFunction(s.funzione, s.lung, f);
   Progress progress(console, total);
   long long done = 0;
-
-  float som = 0;
-  float y = s.y;
-  float prim = s.prim;
-  const float a = s.a;
-  auto sum = [&](const PointBlock& block) {
-    // The messages of the failed points first, in their order: the sum
-    // prints nothing, so the screen is the same.
-    const unsigned char* failed = block.failed.get();
-    const unsigned char* end = failed + block.count;
-    for (const unsigned char* k = std::find(failed, end, 1); k != end; k = std::find(k + 1, end, 1)) {
-      progress.end();
-      reportFailedPoint(console);
-    }
-    // One long chain of float additions in the points' order, kept in
-    // registers.
-    float runningSum = som;
-    float lastValue = y;
-    float valueAtA = prim;
-    const float* values = block.values.get();
-    const float* abscissae = block.abscissae.get();
-    for (int k = 0; k < block.count; ++k) {
-      lastValue = values[k];
-      if (abscissae[k] == a) valueAtA = lastValue;
-      runningSum = runningSum + lastValue;
-    }
-    som = runningSum;
-    y = lastValue;
-    prim = valueAtA;
+  // Without any abscissa (b below a) prim and y keep what they held.
+  RunningSum sum{0, s.prim, s.y, 0};
+  sumPointsInOrder(f, s.a, s.b, passo, total, sum, programPool(), [&](const PointBlock& block) {
+    tellOfFailedPoints(console, progress, block);
     done += block.count;
     progress.update(done);
-  };
-
-  // total may be an estimate: the walk itself says where it ends.
-  const int size = static_cast<int>(std::clamp<long long>(total, 1, kBlock));
-  float ind = s.a;
-  PointBlock first(size);
-  first.count = fillAbscissae(ind, s.b, passo, first.abscissae.get(), size);
-  if (ind > s.b) {
-    // The whole walk in one block, evaluated here (a short one stays on
-    // this thread).
-    evaluatePoints(f, first.abscissae.get(), first.count, first.values.get(), first.failed.get(),
-                   [&](int inBlock) { progress.update(done + inBlock); });
-    sum(first);
-  } else {
-    PointBlock second(size);
-    PointBlock* now = &first;
-    PointBlock* next = &second;
-    std::atomic<int> evaluatedInBlock{0};
-    auto startEvaluation = [&](PointBlock& block) {
-      evaluatedInBlock.store(0);
-      return std::async(std::launch::async, [&f, &block, &evaluatedInBlock] {
-        evaluatePoints(f, block.abscissae.get(), block.count, block.values.get(),
-                       block.failed.get(), [&](int inBlock) { evaluatedInBlock.store(inBlock); });
-      });
-    };
-    // Declared after the blocks, so that leaving early (the script of a test
-    // ending, say) waits for the evaluation before the blocks go.
-    std::future<void> running = startEvaluation(*now);
-    while (now->count > 0) {
-      next->count = fillAbscissae(ind, s.b, passo, next->abscissae.get(), size);
-      while (running.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
-        progress.update(done + evaluatedInBlock.load());
-      running.get();
-      if (next->count > 0) running = startEvaluation(*next);
-      sum(*now);
-      std::swap(now, next);
-    }
-  }
+  });
   progress.end();
-  s.som = som;
-  s.y = y;
-  s.prim = prim;
-  s.ulti = y;
+  s.som = sum.som;
+  s.prim = sum.prim;
+  s.y = sum.ulti;
+  s.ulti = sum.ulti;
 }
 
 void printResults(Console& console, const DialogueState& s, float passo,
