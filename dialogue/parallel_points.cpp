@@ -23,7 +23,19 @@ EvaluationPool::~EvaluationPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void EvaluationPool::helperLoop(int index) {
+// Threads are started as a tree: the caller starts the first of a batch,
+// and each one started starts two more before it takes its part, so that
+// the caller loses the time of one thread start, not of all of them (about
+// 30 to 100 microseconds each, measured; 14 one after the other took 0.4 to
+// 1.6 ms).
+void EvaluationPool::startThread(int index, int first, int end) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  threads_.emplace_back([this, index, first, end] { helperLoop(index, first, end); });
+}
+
+void EvaluationPool::helperLoop(int index, int first, int end) {
+  for (int child = first + 2 * (index - first) + 1, k = 0; k < 2 && child < end; ++k, ++child)
+    startThread(child, first, end);
   unsigned long seen = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -52,20 +64,20 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
     callerWork();
     return;
   }
+  int first = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    // A thread started now sees this run as new: its count of runs seen
-    // starts at 0, and runs_ is above 0 from here on.
-    while (static_cast<int>(threads_.size()) < helpers) {
-      const int index = static_cast<int>(threads_.size());
-      threads_.emplace_back([this, index] { helperLoop(index); });
-    }
+    first = started_;
+    started_ = std::max(started_, helpers);
     work_ = &helperWork;
     wanted_ = helpers;
     running_ = helpers;
     ++runs_;
   }
   wake_.notify_all();
+  // A thread started now sees this run as new: its count of runs seen
+  // starts at 0, and runs_ is above 0 from here on.
+  if (first < helpers) startThread(first, first, helpers);
   try {
     callerWork();
   } catch (...) {

@@ -36,7 +36,8 @@ class EvaluationPool {
            const std::function<void()>& callerWork);
 
  private:
-  void helperLoop(int index);
+  void startThread(int index, int first, int end);
+  void helperLoop(int index, int first, int end);
   void waitForHelpers();
 
   const int maxHelpers_;
@@ -48,6 +49,7 @@ class EvaluationPool {
   int running_ = 0;          // of those, the ones not through yet
   unsigned long runs_ = 0;   // counts the runs, so a helper sees a new one
   bool stopping_ = false;
+  int started_ = 0;          // threads started or being started
   std::vector<std::thread> threads_;
 };
 

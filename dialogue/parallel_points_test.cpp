@@ -24,24 +24,25 @@ TEST(EvaluationPool, RunsTheHelpersAskedForUpToItsSize) {
   EXPECT_EQ(helpers.load(), 0);
 }
 
-// The threads are started once: later runs are served by the same ones.
-TEST(EvaluationPool, ReusesItsThreads) {
-  EvaluationPool pool(4);
+// The threads are started once, on first need (here two, then seven more,
+// each batch as a tree): later runs are served by the same ones.
+TEST(EvaluationPool, StartsEachThreadOnceAndReusesIt) {
+  EvaluationPool pool(9);
   std::mutex mutex;
-  std::set<std::thread::id> first, later;
-  pool.run(4, [&] {
-    std::lock_guard<std::mutex> lock(mutex);
-    first.insert(std::this_thread::get_id());
-  }, [] {});
-  for (int run = 0; run < 20; ++run) {
-    pool.run(run % 5, [&] {
+  std::set<std::thread::id> started, later;
+  auto note = [&](std::set<std::thread::id>& ids) {
+    return [&] {
       std::lock_guard<std::mutex> lock(mutex);
-      later.insert(std::this_thread::get_id());
-    }, [] {});
-  }
-  EXPECT_EQ(first.size(), 4u);
-  EXPECT_EQ(later, first);
-  EXPECT_EQ(first.count(std::this_thread::get_id()), 0u);
+      ids.insert(std::this_thread::get_id());
+    };
+  };
+  pool.run(2, note(started), [] {});
+  EXPECT_EQ(started.size(), 2u);
+  pool.run(9, note(started), [] {});
+  EXPECT_EQ(started.size(), 9u);
+  for (int run = 0; run < 20; ++run) pool.run(run % 10, note(later), [] {});
+  EXPECT_EQ(later, started);
+  EXPECT_EQ(started.count(std::this_thread::get_id()), 0u);
 }
 
 // An exception from the caller's part is passed on only once every helper

@@ -22,9 +22,9 @@ struct Pipeline {
   float passo;
   PointBlock* ring;
   int slots;
-  int helpers;
   bool walkWrites;              // whether the walk writes the abscissae
   std::atomic<int> claimed{0};  // the next block to be claimed for evaluation
+  std::atomic<int> helping{0};  // helpers that have taken up their part
   // Where a thread that has waited long sleeps (waitForChange).
   std::mutex sleepMutex{};
   std::condition_variable sleepers{};
@@ -111,6 +111,7 @@ void evaluateBlock(Pipeline& p, PointBlock& block, int index) {
 // it is walked, until the walk has ended before the block claimed. Each
 // helper waits in the slot of its own block.
 void evaluateWalkedBlocks(Pipeline& p) {
+  p.helping.fetch_add(1, std::memory_order_relaxed);
   for (;;) {
     const int index = p.claimed.fetch_add(1, std::memory_order_relaxed);
     PointBlock& block = p.ring[index % p.slots];
@@ -124,12 +125,12 @@ void evaluateWalkedBlocks(Pipeline& p) {
 }
 
 // The calling thread's help: evaluates the next walked block that nobody
-// has claimed. It leaves one such block for each helper, so that a helper
-// done with its block finds the next one walked instead of waiting for this
-// thread to be through with its own.
+// has claimed. It leaves one such block for each helper at work, so that a
+// helper done with its block finds the next one walked instead of waiting
+// for this thread to be through with its own.
 bool evaluateUnclaimedBlock(Pipeline& p, int walkedBlocks) {
   int index = p.claimed.load(std::memory_order_relaxed);
-  while (index < walkedBlocks - p.helpers) {
+  while (index < walkedBlocks - p.helping.load(std::memory_order_relaxed)) {
     if (p.claimed.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
       evaluateBlock(p, p.ring[index % p.slots], index);
       return true;
@@ -163,8 +164,9 @@ int walkBlock(const Pipeline& p, PointBlock& into, float& ind, RunningSum& sum,
 // nobody has claimed is evaluated; else it waits for the block to add.
 //
 // Progress: the block to add is walked, so it is evaluated, being evaluated
-// or unclaimed; an unclaimed one is claimed either here or by a helper,
-// since helpers claim in order and every block before it is walked.
+// or unclaimed. An unclaimed one is claimed either here or by a helper at
+// work, since helpers claim in order and every block before it is walked;
+// a helper leaves only once every block walked is claimed.
 void walkAndAdd(Pipeline& p, float a, RunningSum& sum, const BlockEvaluated& evaluated) {
   float ind = a;
   int walkedBlocks = 0;
@@ -222,7 +224,7 @@ void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, 
   const int slots = 4 * (helpers + 1) + 2;
   // Alone, the calling thread writes the abscissae as it walks, into its
   // own cache; with helpers, each writes those of the blocks it evaluates.
-  Pipeline p{f, b, passo, ringOfAtLeast(slots), slots, helpers, helpers == 0};
+  Pipeline p{f, b, passo, ringOfAtLeast(slots), slots, helpers == 0};
   for (int k = 0; k < slots; ++k) {
     p.ring[k].walked.store(0, std::memory_order_relaxed);
     p.ring[k].evaluated.store(0, std::memory_order_relaxed);
