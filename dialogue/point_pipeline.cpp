@@ -218,10 +218,11 @@ void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, 
                       RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated) {
   const long long blocks = std::max(1LL, (total + kBlockPoints - 1) / kBlockPoints);
   const int helpers = static_cast<int>(std::min<long long>(pool.maxHelpers(), blocks - 1));
-  // Each thread's block and three more walked ahead: the calling thread
-  // runs ahead of the helpers by that many blocks of its walk and sum, which
-  // covers the time a waiting helper takes to look again.
-  const int slots = 4 * (helpers + 1) + 2;
+  // With helpers, each thread's block and three more walked ahead: the
+  // calling thread runs ahead of the helpers by that many blocks of its walk
+  // and sum, which covers the time a waiting helper takes to look again.
+  // Alone, it needs one block to evaluate and one to walk while it adds.
+  const int slots = helpers == 0 ? 2 : 4 * (helpers + 1) + 2;
   // Alone, the calling thread writes the abscissae as it walks, into its
   // own cache; with helpers, each writes those of the blocks it evaluates.
   Pipeline p{f, b, passo, ringOfAtLeast(slots), slots, helpers == 0};
