@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/stream_console.h"
 #include "console/word_reader.h"
 
 namespace {
@@ -26,7 +27,10 @@ void writeAll(const char* data, std::size_t size) {
       if (errno == EINTR) continue;
       // Nobody reads the output any more (a closed pipe): nothing the
       // program could still show would be seen.
-      std::_Exit(0);
+      if (errno == EPIPE) std::_Exit(0);
+      // Output lost otherwise (a full disk, say) is a fault to tell.
+      reportOutputFault(errno);
+      std::_Exit(1);
     }
     data += written;
     size -= static_cast<std::size_t>(written);

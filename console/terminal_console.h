@@ -12,6 +12,8 @@
 //   terminal mode afterwards, also when SIGINT, SIGTERM or SIGHUP arrive while
 //   it waits. When standard input is not a terminal a key wait returns at once.
 // - End of input at any read or key wait ends the program with status 0.
+// - A closed output pipe ends it quietly with status 0; any other failed
+//   write is told on standard error and ends it with status 1.
 class TerminalConsole : public Console {
  public:
   TerminalConsole();

@@ -18,13 +18,14 @@ const option kLongOptions[] = {
     {"fine", required_argument, nullptr, 'b'},
     {"parti", required_argument, nullptr, 'n'},
     {"teorico", required_argument, nullptr, 't'},
+    {"confronto", no_argument, nullptr, 'c'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes getopt_long tell a missing value (':') from an
 // unknown option ('?').
-const char kShortOptions[] = ":f:a:b:n:t:hV";
+const char kShortOptions[] = ":f:a:b:n:t:chV";
 
 const char kUsage[] =
     "Uso: newton [OPZIONE]...\n"
@@ -39,24 +40,34 @@ const char kUsage[] =
     "                        dialogo con la funzione già inserita\n"
     "  -a, --inizio=A        estremo inferiore dell'intervallo\n"
     "  -b, --fine=B          estremo superiore dell'intervallo, maggiore di A\n"
-    "  -n, --parti=N         numero di parti in cui dividere l'intervallo\n"
+    "  -n, --parti=N[,N]...  numero di parti in cui dividere l'intervallo; con un\n"
+    "                        elenco (10,100,1000) una tabella, una riga per numero\n"
     "  -t, --teorico=T       valore teorico dell'integrale, per l'errore (facoltativo)\n"
+    "  -c, --confronto       accanto ai risultati, un confronto: le ascisse esatte\n"
+    "                        a + k*passo (k da 0 a n), i valori sommati con la somma\n"
+    "                        compensata in precisione estesa, e quante ascisse il\n"
+    "                        calcolo ha preso contro le n + 1 attese\n"
     "  -h, --help            mostra questo aiuto ed esce\n"
     "  -V, --version         mostra la versione ed esce\n"
     "\n"
     "Con -f, -a, -b e -n (e -t se si vuole) il programma fa un solo calcolo senza\n"
-    "dialogo e ne scrive il resoconto sullo standard output. Nessuna operazione ha\n"
-    "la precedenza su un'altra: il calcolo va da sinistra a destra, e le parentesi\n"
-    "decidono l'ordine.\n"
+    "dialogo e ne scrive il resoconto sullo standard output; -a, -b, -n, -t e -c\n"
+    "vanno solo con -f. Ogni riga di una tabella vale quanto il calcolo singolo con\n"
+    "quel numero di parti; una riga il cui passo non avanza lo dice, e lo stato di\n"
+    "uscita è allora 1. Un testo o un valore rifiutati sono spiegati sullo standard\n"
+    "error.\n"
+    "Nessuna operazione ha la precedenza su un'altra: il calcolo va da sinistra a\n"
+    "destra, e le parentesi decidono l'ordine.\n"
     "\n"
     "Stato di uscita:\n"
     "  0  tutto bene\n"
-    "  1  un passo che non fa avanzare l'ascissa\n"
+    "  1  un passo che non fa avanzare l'ascissa fino a B, o un errore di scrittura\n"
     "  2  opzioni sbagliate, una funzione o un valore rifiutati\n"
     "\n"
     "Esempi:\n"
     "  newton -f 'sen(x)+2' -a 0 -b 1 -n 4\n"
-    "  newton --funzione='x^2' --inizio=0 --fine=3 --parti=1000 --teorico=9\n";
+    "  newton --funzione='x^2' --inizio=0 --fine=3 --parti=1000 --teorico=9\n"
+    "  newton -f 'sen(x)+2' -a 0 -b 1 -n 10,100,1000,10000000 --confronto\n";
 
 void setProblem(CommandLine& line, const char* format, const char* word) {
   std::snprintf(line.problem, sizeof line.problem, format, word);
@@ -120,10 +131,11 @@ void describeMissingValue(CommandLine& line, const char* argument) {
 // Which of the options that make one run are there, and whether they go
 // together: all of -a, -b and -n with -f, or none of -a, -b, -n and -t.
 void checkRunOptions(CommandLine& line) {
-  const bool anyRunValue = line.lowerBound || line.upperBound || line.parts || line.theoretical;
+  const bool anyRunValue =
+      line.lowerBound || line.upperBound || line.parts || line.theoretical || line.comparison;
   if (!anyRunValue) return;
   if (line.function == nullptr) {
-    setProblem(line, "%s", "-a, -b, -n e -t valgono solo insieme a -f");
+    setProblem(line, "%s", "-a, -b, -n, -t e -c valgono solo insieme a -f");
     return;
   }
   char missing[32] = "";
@@ -169,6 +181,9 @@ void parseCommandLine(int argc, char** argv, CommandLine& line) {
         break;
       case 't':
         line.theoretical = optarg;
+        break;
+      case 'c':
+        line.comparison = true;
         break;
       case 'h':
         line.action = kShowHelp;

@@ -9,14 +9,15 @@
 
 // What the command line asks for.
 constexpr int kStartDialogue = 0;  // no options, or -f alone: the dialogue
-constexpr int kRunOnce = 1;        // -f with -a, -b and -n: one run, no dialogue
+constexpr int kRunOnce = 1;        // -f with -a, -b and -n: one run (or one table), no dialogue
 constexpr int kShowHelp = 2;
 constexpr int kShowVersion = 3;
 constexpr int kUsageError = 4;
 
 // Exit statuses of the program.
 constexpr int kExitDone = 0;
-constexpr int kExitStepStuck = 1;  // a step that cannot advance the abscissa
+constexpr int kExitStepStuck = 1;   // a step that cannot advance the abscissa
+constexpr int kExitWriteFault = 1;  // standard output could not be written
 constexpr int kExitRefused = 2;    // a usage error, a refused function or value
 
 constexpr int kCommandProblemSize = 160;
@@ -30,6 +31,8 @@ struct CommandLine {
   const char* upperBound = nullptr;   // -b, --fine
   const char* parts = nullptr;        // -n, --parti
   const char* theoretical = nullptr;  // -t, --teorico
+  // -c, --confronto: a second opinion beside the run's own results.
+  bool comparison = false;
   // For kUsageError: what is wrong, in Italian, without the program's name.
   char problem[kCommandProblemSize] = {};
 };

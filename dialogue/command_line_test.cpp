@@ -16,6 +16,7 @@ struct Outcome {
   int action;
   std::string function = "-", lowerBound = "-", upperBound = "-", parts = "-", theoretical = "-";
   std::string problem = "";
+  bool comparison = false;
 };
 
 struct Case {
@@ -48,6 +49,7 @@ void expectOutcome(const Case& c) {
   EXPECT_EQ(given(line.parts), c.outcome.parts) << shown;
   EXPECT_EQ(given(line.theoretical), c.outcome.theoretical) << shown;
   EXPECT_EQ(std::string(line.problem), c.outcome.problem) << shown;
+  EXPECT_EQ(line.comparison, c.outcome.comparison) << shown;
 }
 
 struct Refusal {
@@ -72,6 +74,10 @@ TEST(ParseCommandLine, ReadsTheOptionsTheGnuWay) {
       {{"-f", "x", "-f", "x+1"}, {kStartDialogue, "x+1"}},  // the last one counts
       // Bundled short options, the last one taking the rest or the next word.
       {{"-fx", "-a0", "-b1", "-n4", "-t0.5"}, {kRunOnce, "x", "0", "1", "4", "0.5"}},
+      // A list of numbers of parts is one value; the comparison takes none.
+      {{"-fx", "-a0", "-b1", "-n", "10,100", "-c"},
+       {kRunOnce, "x", "0", "1", "10,100", "-", "", true}},
+      {{"-cfx", "-a0", "-b1", "-n4", "--conf"}, {kRunOnce, "x", "0", "1", "4", "-", "", true}},
       {{"-hV"}, {kShowHelp}},
       {{"-Vh"}, {kShowVersion}},
       {{"-h"}, {kShowHelp}},
@@ -109,9 +115,12 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
       {{"-"}, "argomento non previsto '-'"},
       {{"-f", "sen(x)", "+2"}, "argomento non previsto '+2'"},
       // The options of one run go only with -f, and -a, -b and -n all together.
-      {{"-a", "0"}, "-a, -b, -n e -t valgono solo insieme a -f"},
-      {{"-t", "1"}, "-a, -b, -n e -t valgono solo insieme a -f"},
-      {{"-a0", "-b1", "-n4"}, "-a, -b, -n e -t valgono solo insieme a -f"},
+      {{"-a", "0"}, "-a, -b, -n, -t e -c valgono solo insieme a -f"},
+      {{"-t", "1"}, "-a, -b, -n, -t e -c valgono solo insieme a -f"},
+      {{"-a0", "-b1", "-n4"}, "-a, -b, -n, -t e -c valgono solo insieme a -f"},
+      {{"--confronto"}, "-a, -b, -n, -t e -c valgono solo insieme a -f"},
+      {{"-fx", "-c"}, "per un calcolo senza dialogo servono -a, -b e -n: mancano -a, -b, -n"},
+      {{"-fx", "--confronto=si"}, "l'opzione '--confronto' non vuole un valore"},
       {{"-fx", "-a0", "-n4"}, "per un calcolo senza dialogo servono -a, -b e -n: manca -b"},
       {{"-fx", "-b1"}, "per un calcolo senza dialogo servono -a, -b e -n: mancano -a, -n"},
       {{"-fx", "-t1"}, "per un calcolo senza dialogo servono -a, -b e -n: mancano -a, -b, -n"},
@@ -150,7 +159,8 @@ TEST(AnswerWithoutRunning, HelpNamesEveryOptionAndExitStatusOnStandardOutput) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Uso: newton", 0), 0u);
   for (const char* option : {"-f, --funzione=TESTO", "-a, --inizio=A", "-b, --fine=B",
-                             "-n, --parti=N", "-t, --teorico=T", "-h, --help", "-V, --version",
+                             "-n, --parti=N[,N]...", "-t, --teorico=T", "-c, --confronto",
+                             "-h, --help", "-V, --version",
                              "Stato di uscita:", "  0 ", "  1 ", "  2 ", "Esempi:"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }

@@ -5,76 +5,59 @@
 #include <cmath>
 
 #include "console/choice.h"
-#include "console/ctrl.h"
-#include "console/number_reading.h"
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
 #include "dialogue/point_pipeline.h"
+#include "dialogue/rectangle_sums.h"
 #include "dialogue/running_sum.h"
+#include "dialogue/value_check.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
 
 namespace {
 
-// Reads one word; when it is a number, gives true and its value, unrounded
-// (64-bit significand).
-bool readNumber(Console& console, long double& value) {
-  char Input[kInputSize];
-  console.readWord(Input);
-  if (ctrl(Input) != 0) return false;
-  value = readDecimal(Input);
-  return true;
-}
-
-// A typed bound or theoretical value must have a float: the question is asked
-// again when it has none.
-bool fitsFloat(Console& console, long double value) {
-  if (std::isfinite(static_cast<float>(value))) return true;
-  console.writeText("\nValore fuori dall'intervallo consentito");
-  return false;
-}
-
 // Asks with prompt until the word is a number with a float, which it gives;
 // a word that is not a number only brings the prompt again.
 float askValue(Console& console, const char* prompt) {
+  char Input[kInputSize];
   long double value = 0;
-  bool controllo;
+  int check;
   do {
     console.writeText(prompt);
-    controllo = !readNumber(console, value) || !fitsFloat(console, value);
-  } while (controllo);
+    console.readWord(Input);
+    check = checkFloatValue(Input, value);
+    console.writeText(valueRefusalMessage(check));
+  } while (check != kValueAccepted);
   return static_cast<float>(value);
 }
 
 // The typed b is compared with a unrounded.
 float askUpperBound(Console& console, float a) {
+  char Input[kInputSize];
   long double value = 0;
-  bool controllo;
+  int check;
   do {
     console.writeText("\n\na =");
     console.writeFloat(a);
     console.writeText("\n\nInserisci  b(N.B.  b > a) -->");
-    controllo = !readNumber(console, value) || !fitsFloat(console, value);
-    if (!controllo && !(value > a)) {
-      console.writeText("\nb deve essere maggiore di a");
-      controllo = true;
-    }
-  } while (controllo);
+    console.readWord(Input);
+    check = checkUpperBound(Input, a, value);
+    console.writeText(valueRefusalMessage(check));
+  } while (check != kValueAccepted);
   return static_cast<float>(value);
 }
 
 // Gives the number of parts unrounded: the step is computed from it.
 long double askNumberOfParts(Console& console) {
+  char Input[kInputSize];
   long double parts = 0;
-  bool controllo;
+  int check;
   do {
     console.writeText("\n\nInserisci il numero di parti in cui vuoi divere l'intervallo:-->");
-    controllo = !readNumber(console, parts);
-    if (!controllo && !(parts > 0)) {
-      console.writeText("\nb deve essere maggiore di 0");
-      controllo = true;
-    }
-  } while (controllo);
+    console.readWord(Input);
+    check = checkNumberOfParts(Input, parts);
+    console.writeText(valueRefusalMessage(check));
+  } while (check != kValueAccepted);
   return parts;
 }
 
@@ -90,8 +73,9 @@ bool askWhetherTheoreticalValueIsKnown(Console& console) {
   return yesorno == kYes;
 }
 
-void printHeading(Console& console, const DialogueState& s) {
-  console.clearScreen();
+}  // namespace
+
+void writeReportHeading(Console& console, const DialogueState& s) {
   console.writeText("\n\n   L'integrale definito da ");
   console.writeFloat(s.a);
   console.writeText(" a ");
@@ -101,6 +85,8 @@ void printHeading(Console& console, const DialogueState& s) {
   console.writeText("\n\n  Utilizzando un passo uguale a ");
   console.writeFloat(s.h);
 }
+
+namespace {
 
 // Shows how far a long evaluation has come, where the console can.
 class Progress {
@@ -145,10 +131,12 @@ void tellOfFailedPoints(Console& console, Progress& progress, const PointBlock& 
 
 // The evaluation loop: f at every abscissa from a while it is not above b,
 // summed in their order (point_pipeline.h says how the work is shared out).
-// The failed points of a block are told of before its values are added;
-// adding prints nothing, so the screen is the same as if every point had
-// been evaluated and added in turn.
-void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total) {
+// The failed points of a block are told of (or only counted, when
+// failedPoints is given) before its values are added; adding prints
+// nothing, so the screen is the same as if every point had been evaluated
+// and added in turn. Gives how many abscissae were evaluated.
+long long evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
+                            long long* failedPoints) {
   CompiledFunction f;
   compileFunction(s.funzione, s.lung, f);
   Progress progress(console, total);
@@ -156,7 +144,11 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
   // Without any abscissa (b below a) prim and y keep what they held.
   RunningSum sum{0, s.prim, s.y, 0};
   sumPointsInOrder(f, s.a, s.b, passo, total, sum, programPool(), [&](const PointBlock& block) {
-    tellOfFailedPoints(console, progress, block);
+    if (failedPoints != nullptr) {
+      *failedPoints += block.failures;
+    } else {
+      tellOfFailedPoints(console, progress, block);
+    }
     done += block.count;
     progress.update(done);
   });
@@ -165,22 +157,19 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
   s.prim = sum.prim;
   s.y = sum.ulti;
   s.ulti = sum.ulti;
+  return done;
 }
 
-void printResults(Console& console, const DialogueState& s, float passo,
-                  bool theoreticalValueKnown) {
-  // Each product is formed afresh at extended precision for every line that
-  // uses it; only the printed value is rounded to float.
-  const long double som = s.som;
-  const long double eccesso = (som - s.prim) * passo;
-  const long double difetto = (som - s.ulti) * passo;
-  const long double medio = (eccesso + difetto) / 2.0L;
+}  // namespace
+
+void writeReportResults(Console& console, const DialogueState& s, bool theoreticalValueKnown) {
+  const RectangleSums sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
   console.writeText("\n\nIntegrale definito per Eccesso =");
-  console.writeFloat(static_cast<float>(eccesso));
+  console.writeFloat(static_cast<float>(sums.eccesso));
   console.writeText("\n\nIntegrale definito per Difetto =");
-  console.writeFloat(static_cast<float>(difetto));
+  console.writeFloat(static_cast<float>(sums.difetto));
   console.writeText("\n\nIntegrale Medio =");
-  console.writeFloat(static_cast<float>(medio));
+  console.writeFloat(static_cast<float>(sums.medio));
   if (!theoreticalValueKnown) return;
   console.writeText("\n\nIntegrale inserito dall'utente =");
   console.writeFloat(s.intT);
@@ -190,25 +179,34 @@ void printResults(Console& console, const DialogueState& s, float passo,
     console.writeText("non calcolabile (valore teorico nullo)");
     return;
   }
-  console.writeFloat(static_cast<float>(100.0L - (medio * 100.0L) / s.intT));
+  console.writeFloat(percentageError(sums.medio, s.intT));
 }
 
-}  // namespace
+const char kStepStuckMessage[] = "Passo troppo piccolo: l'ascissa non avanza fino a b.";
 
-void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown) {
-  printHeading(console, s);
-  const float passo = s.h;
+long long abscissaeOfRun(const DialogueState& s) {
   // Walking the abscissae once beforehand finds a step that never reaches b
   // before any point is evaluated; a step wide enough everywhere needs no
   // such walk.
-  const long long total = walkSurelyAdvances(s.a, s.b, passo)
-                              ? estimateAbscissae(s.a, s.b, passo)
-                              : countAbscissae(s.a, s.b, passo);
+  return walkSurelyAdvances(s.a, s.b, s.h) ? estimateAbscissae(s.a, s.b, s.h)
+                                           : countAbscissae(s.a, s.b, s.h);
+}
+
+long long evaluateRun(Console& console, DialogueState& s, long long total,
+                      long long* failedPoints) {
+  return evaluateAbscissae(console, s, s.h, total, failedPoints);
+}
+
+void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown) {
+  console.clearScreen();
+  writeReportHeading(console, s);
+  const long long total = abscissaeOfRun(s);
   if (total < 0) {
-    console.writeText("\n\nPasso troppo piccolo: l'ascissa non avanza fino a b.");
+    console.writeText("\n\n");
+    console.writeText(kStepStuckMessage);
   } else {
-    evaluateAbscissae(console, s, passo, total);
-    printResults(console, s, passo, theoreticalValueKnown);
+    evaluateRun(console, s, total);
+    writeReportResults(console, s, theoreticalValueKnown);
   }
 }
 

@@ -8,7 +8,32 @@
 void integrationRun(Console& console, DialogueState& s);
 
 // The report of a run whose answers are in s (the function, a, b, the step h
-// and, when theoreticalValueKnown, intT): the heading, f evaluated at every
-// abscissa (with a message for each point that fails) and the results; or
-// the message for a step that never reaches b. Sets som, prim, ulti and y.
+// and, when theoreticalValueKnown, intT), on a cleared screen: the heading,
+// f evaluated at every abscissa (with a message for each point that fails)
+// and the results; or, after the heading, the message for a step that never
+// reaches b. Sets som, prim, ulti and y.
 void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown);
+
+// The pieces of the report, for runs that are not the dialogue's. In order:
+
+// How many abscissae the walk from s.a by s.h takes up to s.b (an estimate
+// where the walk surely ends), or a negative count for a step that never
+// reaches b, which kStepStuckMessage tells.
+long long abscissaeOfRun(const DialogueState& s);
+extern const char kStepStuckMessage[];
+
+// The heading: the bounds, the function and the step, without clearing.
+void writeReportHeading(Console& console, const DialogueState& s);
+
+// The evaluation loop: f at every abscissa, into s.som, s.prim, s.ulti and
+// s.y; the message of each point that fails is written on console, with its
+// key wait, or, when failedPoints is given, the point is only counted there.
+// total is abscissaeOfRun's count, not negative. Gives how many abscissae
+// were evaluated.
+long long evaluateRun(Console& console, DialogueState& s, long long total,
+                      long long* failedPoints = nullptr);
+
+// The result lines from s.som, s.prim, s.ulti and s.h (and s.intT when
+// theoreticalValueKnown), each starting with its empty line; no line end
+// after the last.
+void writeReportResults(Console& console, const DialogueState& s, bool theoreticalValueKnown);

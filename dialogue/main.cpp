@@ -1,10 +1,51 @@
-#include "console/terminal_console.h"
-#include "dialogue/main_menu.h"
-#include "dialogue/state.h"
+#include <cerrno>
+#include <cstdio>
 
-int main() {
-  TerminalConsole console;
+#include "console/stream_console.h"
+#include "console/terminal_console.h"
+#include "dialogue/command_line.h"
+#include "dialogue/main_menu.h"
+#include "dialogue/one_shot_run.h"
+#include "dialogue/state.h"
+#include "editor/text_entry.h"
+
+namespace {
+
+// What went to standard output through the C streams must have got there:
+// a failed write changes a done run into a fault.
+int afterWritingStandardOutput(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    reportOutputFault(errno);
+    return kExitWriteFault;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine line;
+  parseCommandLine(argc, argv, line);
+  const int answer = answerWithoutRunning(line, stdout, stderr);
+  if (answer != kNoAnswer) return afterWritingStandardOutput(answer);
+
+  if (line.action == kRunOnce) {
+    StreamConsole out(stdout);
+    return afterWritingStandardOutput(oneShotRun(line, out, stderr));
+  }
+
   DialogueState state;
+  if (line.function != nullptr) {
+    // As if option 1 had been chosen and the elements typed: the dialogue
+    // starts at the main menu with the function entered.
+    char problem[kTextProblemSize];
+    if (enterFunctionText(line.function, state, problem) != kTextEntered) {
+      writeCommandFault(stderr, problem);
+      return kExitRefused;
+    }
+    state.ins = 1;
+  }
+  TerminalConsole console;
   mainMenuLoop(console, state);
   console.flush();
   return 0;

@@ -1,5 +1,6 @@
 // The built program, driven as a person or a script drives it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "testing/pty_session.h"
 
@@ -192,7 +194,8 @@ TEST(ProgramLimits, SignedZerosAndLeadingZerosAtEveryQuestion) {
 }
 
 TEST(ProgramLimits, FortyDigitNumbersAsBoundsAndParts) {
-  const std::string forty = "1" + std::string(39, '0');
+  std::string forty(40, '0');  // 1e39; built so, GCC 12 sees no overlap in the copy
+  forty[0] = '1';
   ProgramRun run = runThroughPipe("1\n11\n24\n2\n" + forty + "\n0\n" + forty + "\n1\n" + forty +
                                   "\n2\n3\n");
   EXPECT_EQ(run.status, 0);
@@ -271,4 +274,364 @@ TEST(Program, ALongRunShowsProgressOnATerminalAndErasesIt) {
   EXPECT_NE(finished.find("  Utilizzando un passo uguale a 5e-07\n\nIntegrale definito per Eccesso ="),
             std::string::npos)
       << finished;
+}
+
+namespace {
+
+std::string fileText(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+struct CommandRun {
+  std::string out, err;
+  int status;
+};
+
+// Runs the program with arguments (without its name) and typed as standard
+// input; standard output goes to outputPath when one is given (a device, say)
+// and is then not recorded.
+CommandRun runWithArguments(const std::vector<std::string>& arguments,
+                            const std::string& typed = "", const char* outputPath = nullptr) {
+  char inputPath[] = "/tmp/newton-in-XXXXXX";
+  char outPath[] = "/tmp/newton-out-XXXXXX";
+  char errPath[] = "/tmp/newton-err-XXXXXX";
+  int in = mkstemp(inputPath);
+  int out = mkstemp(outPath);
+  int err = mkstemp(errPath);
+  EXPECT_EQ(write(in, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  lseek(in, 0, SEEK_SET);
+  if (outputPath != nullptr) {
+    close(out);
+    out = open(outputPath, O_WRONLY);
+  }
+  std::vector<char*> argv;
+  std::vector<std::string> words = arguments;
+  words.insert(words.begin(), NEWTON_BINARY);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(in);
+  close(out);
+  close(err);
+  CommandRun run{outputPath == nullptr ? fileText(outPath) : "", fileText(errPath),
+                 WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  unlink(inputPath);
+  unlink(outPath);
+  unlink(errPath);
+  return run;
+}
+
+// The report screen of the last run in a dialogue's output: from the clear
+// before its heading to the clear of the menu that follows.
+std::string lastReportScreen(const std::string& output) {
+  const std::size_t heading = output.rfind(kClear + "\n\n   L'integrale definito da ");
+  if (heading == std::string::npos) return "no report in: " + output;
+  const std::size_t start = heading + kClear.size();
+  return output.substr(start, output.find(kClear, start) - start);
+}
+
+struct OneRun {
+  std::string function, a, b, parts, theoretical;  // theoretical empty: not known
+};
+
+}  // namespace
+
+TEST(OneRun, WritesTheReportScreenOfTheSameRunInTheDialogue) {
+  const OneRun cases[] = {
+      {"sen(x)+2", "0", "1", "4", ""},
+      {"x", "0", "1", "3", "0.5"},
+      {"x^2", "-1", "2.5", "7", "3"},
+      {"rad(x-1)", "0", "1", "2", "1"},  // every point fails: a message for each
+      {"1/x", "0", "1", "4", ""},         // only the first point fails
+      {"x", "0", "1", "4", "0"},          // no error against a theoretical value of 0
+      {"x", "0", "1", "2.5", ""},         // the step from parts that are no whole number
+  };
+  for (const OneRun& c : cases) {
+    std::vector<std::string> arguments = {"-f", c.function, "-a", c.a, "-b", c.b, "-n", c.parts};
+    std::string answers = "2\n" + c.a + "\n" + c.b + "\n" + c.parts + "\n";
+    if (c.theoretical.empty()) {
+      answers += "2\n";
+    } else {
+      arguments.insert(arguments.end(), {"-t", c.theoretical});
+      answers += "1\n" + c.theoretical + "\n";
+    }
+    const CommandRun dialogue = runWithArguments({"-f", c.function}, answers + "3\n");
+    const CommandRun once = runWithArguments(arguments);
+    EXPECT_EQ(once.status, 0) << c.function;
+    EXPECT_EQ(once.err, "") << c.function;
+    EXPECT_EQ(once.out, lastReportScreen(dialogue.out) + "\n") << c.function;
+  }
+}
+
+TEST(OneRun, FunctionGivenAsTextStartsTheDialogueAsIfItHadBeenTyped) {
+  // sen(x)+2 typed at the palette, then one run of it.
+  const ProgramRun typed = runThroughPipe("1\n17\n11\n22\n12\n2\n24\n2\n0\n1\n4\n2\n3\n");
+  const CommandRun given = runWithArguments({"-f", "sen(x)+2"}, "2\n0\n1\n4\n2\n3\n");
+  EXPECT_EQ(given.status, 0);
+  EXPECT_EQ(given.err, "");
+  // Everything from the menu shown after the entry on is the same; what the
+  // typed session has before it is the first menu and the palette screens.
+  const std::size_t afterEntry = typed.output.find(kMenu, kMenu.size());
+  ASSERT_NE(afterEntry, std::string::npos);
+  EXPECT_EQ(typed.output.substr(0, afterEntry), kMenu + palette(0, 0, "") +
+                                                    palette(1, 0, "sen(") +
+                                                    palette(1, 0, "sen(x") +
+                                                    palette(1, 1, "sen(x)") +
+                                                    palette(1, 1, "sen(x)+") +
+                                                    palette(1, 1, "sen(x)+2"));
+  EXPECT_EQ(given.out, typed.output.substr(afterEntry));
+}
+
+struct Outcome {
+  std::vector<std::string> arguments;
+  int status;
+  std::string err;  // the whole of standard error
+  std::string out;  // the start of standard output
+};
+
+TEST(OneRun, EveryExitStatusWithItsMessage) {
+  const std::string usage = "Prova 'newton --help' per maggiori informazioni.\n";
+  std::string beyondFloat(40, '0');  // 1e39, built as above
+  beyondFloat[0] = '1';
+  const Outcome cases[] = {
+      {{"--help"}, 0, "", "Uso: newton [OPZIONE]...\n"},
+      {{"-V"}, 0, "", "newton " NEWTON_VERSION "\n"},
+      {{"-fx", "-a0", "-b1", "-n4"}, 0, "", "\n\n   L'integrale definito da 0 a 1 di\n\n x\n"},
+      {{"--nessuna"}, 2, "newton: opzione non riconosciuta '--nessuna'\n" + usage, ""},
+      {{"-f"}, 2, "newton: l'opzione richiede un valore -- 'f'\n" + usage, ""},
+      {{"-f", "x", "y"}, 2, "newton: argomento non previsto 'y'\n" + usage, ""},
+      {{"-a0", "-b1", "-n4"}, 2, "newton: -a, -b, -n, -t e -c valgono solo insieme a -f\n" + usage, ""},
+      {{"-fx", "-a0", "-n4"}, 2,
+       "newton: per un calcolo senza dialogo servono -a, -b e -n: manca -b\n" + usage, ""},
+      // A refused function: no dialogue starts, with or without a run.
+      {{"-f", "x+"}, 2,
+       "newton: alla fine del testo: La funzione non può terminare con un segno di operazione\n",
+       ""},
+      {{"-f", "sen x", "-a0", "-b1", "-n4"}, 2,
+       "newton: colonna 1: 's' non è un elemento della funzione\n", ""},
+      // Refused values, each with the dialogue's reason.
+      {{"-fx", "-a", "1e5", "-b1", "-n4"}, 2, "newton: -a '1e5': Valore non valido\n", ""},
+      {{"-fx", "-a", beyondFloat, "-b1", "-n4"}, 2,
+       "newton: -a '" + beyondFloat + "': Valore fuori dall'intervallo consentito\n", ""},
+      {{"-fx", "-a0", "-b", "-0", "-n4"}, 2, "newton: -b '-0': b deve essere maggiore di a\n", ""},
+      {{"-fx", "-a0", "-b1", "-n", "0"}, 2,
+       "newton: -n '0': il numero di parti deve essere maggiore di 0\n", ""},
+      {{"-fx", "-a0", "-b1", "-n", "4", "-t", ".5"}, 2, "newton: -t '.5': Valore non valido\n",
+       ""},
+      // Too long for the dialogue's word: refused as the dialogue refuses it.
+      {{"-fx", "-a", std::string(49, '0') + "1", "-b1", "-n4"}, 2,
+       "newton: -a '" + std::string(49, '0') + "1': Valore non valido\n", ""},
+      // Steps that never reach b: b above a only before rounding, a step too small.
+      {{"-fx", "-a1", "-b1.00000001", "-n4"}, 1,
+       "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n", ""},
+      {{"-fx", "-a0", "-b1", "-n", beyondFloat}, 1,
+       "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n", ""},
+  };
+  for (const Outcome& c : cases) {
+    std::string shown;
+    for (const std::string& word : c.arguments) shown += " [" + word + "]";
+    const CommandRun run = runWithArguments(c.arguments, "3\n");
+    EXPECT_EQ(run.status, c.status) << shown;
+    EXPECT_EQ(run.err, c.err) << shown;
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << shown;
+    if (c.out.empty()) {
+      EXPECT_EQ(run.out, "") << shown;
+    }
+  }
+}
+
+TEST(OneRun, OutputThatCannotBeWrittenIsAFault) {
+  const std::string fault = "newton: errore di scrittura sullo standard output: No space left on device\n";
+  for (const auto& arguments : {std::vector<std::string>{"--help"}, {"-V"},
+                                {"-fx", "-a0", "-b1", "-n4"}, {}, {"-fx"}}) {
+    const CommandRun run = runWithArguments(arguments, "3\n", "/dev/full");
+    EXPECT_EQ(run.status, 1) << arguments.size();
+    EXPECT_EQ(run.err, fault) << arguments.size();
+  }
+}
+
+namespace {
+
+// The words of a text, split at blanks.
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The number that follows label in a single run's report.
+std::string numberAfter(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find(label);
+  if (at == std::string::npos) return "(no " + label + ")";
+  const std::size_t start = at + label.size();
+  return report.substr(start, report.find_first_not_of("0123456789.e+-", start) - start);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// The words a table row shows for a single run's report, less the number of
+// parts, the label and the count of abscissae: the step, Eccesso, Difetto,
+// Medio and the error when there is one, then the note of failed points; or
+// for a step that cannot advance, the step and the message.
+std::vector<std::string> singleRunRow(const CommandRun& run, const std::string& stuckStep) {
+  if (run.status == 1)
+    return wordsOf(stuckStep + " passo troppo piccolo: l'ascissa non avanza fino a b");
+  std::vector<std::string> row = {numberAfter(run.out, "Utilizzando un passo uguale a "),
+                                  numberAfter(run.out, "Eccesso ="),
+                                  numberAfter(run.out, "Difetto ="),
+                                  numberAfter(run.out, "Medio =")};
+  if (run.out.find("Errore Riscontrato =non calcolabile") != std::string::npos) {
+    row.insert(row.end(), {"non", "calcolabile"});
+  } else if (run.out.find("Errore Riscontrato =") != std::string::npos) {
+    row.push_back(numberAfter(run.out, "Errore Riscontrato ="));
+  }
+  std::string cells;
+  for (const std::string& cell : row) cells += cell + " ";
+  const std::size_t failed = occurrences(run.out, "Si \xC3\xA8 verificato un errore");
+  if (failed == 1) cells += "(1 punto con errore, contato 0)";
+  if (failed > 1) {
+    cells += std::string(1, '(');
+    cells += std::to_string(failed);
+    cells += " punti con errore, contati 0)";
+  }
+  return wordsOf(cells);
+}
+
+struct ListRun {
+  std::string function, a, b, parts, theoretical;  // theoretical empty: not known
+  bool comparison;
+};
+
+}  // namespace
+
+TEST(PartsTable, EveryRowIsTheSingleRunWithItsNumberOfParts) {
+  const ListRun cases[] = {
+      {"sen(x)+2", "0", "1", "10,100,1000,10000000", "2.4597", false},
+      {"sen(x)+2", "0", "1", "10000000,10", "", true},
+      // The run's own edge cases: b reached, b missed, fractional parts, a
+      // step that cannot advance, a point that fails.
+      {"x", "0", "1", "3,10,12,2.5,0.5,100000000,4", "0.5", false},
+      {"rad(x)", "0", "1", "4,16", "", true},
+      {"x^2", "-1", "2.5", "7,+4", "0", false},
+  };
+  for (const ListRun& c : cases) {
+    SCOPED_TRACE(c.function + " on [" + c.a + ", " + c.b + "], -n " + c.parts);
+    std::vector<std::string> base = {"-f", c.function, "-a", c.a, "-b", c.b};
+    if (!c.theoretical.empty()) base.insert(base.end(), {"-t", c.theoretical});
+    std::vector<std::string> arguments = base;
+    arguments.insert(arguments.end(), {"-n", c.parts});
+    if (c.comparison) arguments.push_back("-c");
+    const CommandRun table = runWithArguments(arguments);
+    EXPECT_EQ(table.err, "");
+
+    // The rows of the table: after the headings, one line per number of
+    // parts (two with the comparison), in the order given.
+    const std::vector<std::string> lines = linesOf(table.out);
+    std::size_t row = 0;
+    while (row < lines.size() && lines[row].find("parti  ") == std::string::npos) ++row;
+    ASSERT_LT(row, lines.size()) << table.out;
+    ++row;
+
+    bool anyStuck = false;
+    std::istringstream list(c.parts);
+    for (std::string parts; std::getline(list, parts, ',');) {
+      std::vector<std::string> single = base;
+      single.insert(single.end(), {"-n", parts});
+      const CommandRun once = runWithArguments(single);
+      anyStuck = anyStuck || once.status == 1;
+      ASSERT_LT(row, lines.size()) << parts;
+      std::vector<std::string> cells = wordsOf(lines[row]);
+      ASSERT_GE(cells.size(), 3u) << lines[row];
+      EXPECT_EQ(cells[0], parts);
+      cells.erase(cells.begin());
+      if (c.comparison) {
+        EXPECT_EQ(cells[0], "programma");
+        cells.erase(cells.begin());
+        // The count of abscissae stands after the step.
+        if (once.status == 0) cells.erase(cells.begin() + 1);
+      }
+      // The single run tells nothing of a step that cannot advance but its
+      // message: the row's step is checked by the other rows.
+      EXPECT_EQ(cells, singleRunRow(once, cells[0])) << lines[row];
+      row += c.comparison ? 2 : 1;
+    }
+    EXPECT_EQ(table.status, anyStuck ? 1 : 0);
+  }
+}
+
+TEST(PartsTable, ARefusedEntryIsNamedBeforeAnyRow) {
+  const struct {
+    std::string parts, err;
+  } cases[] = {
+      {"10000000,0,100", "newton: -n, voce 2 '0': il numero di parti deve essere maggiore di 0\n"},
+      {"10,-3", "newton: -n, voce 2 '-3': il numero di parti deve essere maggiore di 0\n"},
+      {"10000000,100,abc", "newton: -n, voce 3 'abc': Valore non valido\n"},
+      {"10,,100", "newton: -n, voce 2 '': Valore non valido\n"},
+      {"10,", "newton: -n, voce 2 '': Valore non valido\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandRun run = runWithArguments({"-fx", "-a0", "-b1", "-n", c.parts, "-c"});
+    EXPECT_EQ(run.status, 2) << c.parts;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "") << c.parts;
+  }
+}
+
+TEST(Comparison, FollowsTheReportOfTheSameRunUnchanged) {
+  const CommandRun plain = runWithArguments({"-f1", "-a0", "-b1", "-n10000000", "-t1"});
+  const CommandRun compared = runWithArguments({"-f1", "-a0", "-b1", "-n10000000", "-t1", "-c"});
+  EXPECT_EQ(compared.status, 0);
+  EXPECT_EQ(compared.err, "");
+  ASSERT_EQ(plain.out.back(), '\n');
+  const std::string report = plain.out.substr(0, plain.out.size() - 1);
+  EXPECT_EQ(compared.out.substr(0, report.size()), report);
+  // The run's own sums drift where its walk does; the comparison's do not.
+  EXPECT_EQ(numberAfter(report, "Eccesso ="), "0.945669");
+  EXPECT_EQ(compared.out.substr(report.size()),
+            "\n\nConfronto: ascisse esatte a + k*passo, somma compensata in precisione estesa"
+            "\n\n  Ascisse: 10000001 (il calcolo ne ha prese 9456692)"
+            "\n\n  Integrale definito per Eccesso =1"
+            "\n\n  Integrale definito per Difetto =1"
+            "\n\n  Integrale Medio =1"
+            // The step is the run's, 1e-07 rounded to float.
+            "\n\n  Errore Riscontrato =-1.16861e-06\n");
+}
+
+TEST(Comparison, StillShownWhereTheStepCannotAdvance) {
+  const CommandRun run = runWithArguments({"-fx", "-a0", "-b1", "-n100000000", "-c"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n");
+  EXPECT_EQ(run.out,
+            "\n\n   L'integrale definito da 0 a 1 di\n\n x\n\n  Utilizzando un passo uguale a 1e-08"
+            "\n\nPasso troppo piccolo: l'ascissa non avanza fino a b."
+            "\n\nConfronto: ascisse esatte a + k*passo, somma compensata in precisione estesa"
+            "\n\n  Ascisse: 100000001 (il calcolo non arriva a b)"
+            "\n\n  Integrale definito per Eccesso =0.5"
+            "\n\n  Integrale definito per Difetto =0.5"
+            "\n\n  Integrale Medio =0.5\n");
 }

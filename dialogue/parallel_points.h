@@ -31,7 +31,7 @@ class EvaluationPool {
   // runs callerWork, and returns once every one of them has returned.
   // helperWork must return by itself once callerWork is over, also when
   // callerWork leaves by an exception, which is passed on after the helpers
-  // are through.
+  // are through. One run at a time.
   void run(int helpers, const std::function<void()>& helperWork,
            const std::function<void()>& callerWork);
 

@@ -7,8 +7,7 @@ build=$1
 version=$2
 built=$3
 
-# TODO: set to 1 once the program reads its command line.
-check_version=0
+check_version=1
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
