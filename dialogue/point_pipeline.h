@@ -48,3 +48,17 @@ using BlockEvaluated = std::function<void(const PointBlock& block)>;
 // walk must end (abscissae.h says when it does).
 void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, long long total,
                       RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated);
+
+// A helper that holds the block to add for longer than takeOverAfter times
+// what evaluating a block takes the calling thread (a helper the system
+// leaves without a core) has the block evaluated again by the calling
+// thread; 0 does so with every block it would wait for. The tests also
+// stall helpers: beforeHelperEvaluates, when set, is called by a helper
+// with the index of each block it is about to evaluate.
+struct TakeOver {
+  int takeOverAfter = 2;
+  std::function<void(int index)> beforeHelperEvaluates;
+};
+void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, long long total,
+                      RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated,
+                      const TakeOver& takeOver);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "dialogue/abscissae.h"
@@ -40,7 +42,7 @@ Outcome pointByPoint(const CompiledFunction& f, float a, float b, float passo) {
 }
 
 Outcome throughPipeline(const CompiledFunction& f, float a, float b, float passo, long long total,
-                        EvaluationPool& pool) {
+                        EvaluationPool& pool, const TakeOver& takeOver = TakeOver{}) {
   Outcome o;
   RunningSum sum{0, -1, -1, 0};
   sumPointsInOrder(f, a, b, passo, total, sum, pool, [&](const PointBlock& block) {
@@ -53,7 +55,7 @@ Outcome throughPipeline(const CompiledFunction& f, float a, float b, float passo
     }
     EXPECT_EQ(block.failures, failures);
     o.points += block.count;
-  });
+  }, takeOver);
   o.som = sum.som;
   o.prim = sum.prim;
   o.ulti = sum.ulti;
@@ -104,6 +106,34 @@ TEST(PointPipeline, GivesWhatOnePointAfterTheOtherGives) {
       EXPECT_EQ(got.points, want.points) << where;
       EXPECT_EQ(got.som, want.som) << where;
       EXPECT_EQ(got.prim, want.prim) << where;
+      EXPECT_EQ(got.ulti, want.ulti) << where;
+      EXPECT_EQ(got.failedPoints, want.failedPoints) << where;
+    }
+  }
+}
+
+// Helpers that stall (as one the system leaves without a core does): the
+// calling thread evaluates the blocks they hold and goes on, walks into
+// their slots only once they are through, and the sums stay the same; the
+// same when it takes over every block it would wait for.
+TEST(PointPipeline, BlocksHeldByStalledHelpersAreTakenOver) {
+  const CompiledFunction f = compiled("1/(x)");
+  const float passo = step(-1, 1, 1 << 18);
+  const Outcome want = pointByPoint(f, -1, 1, passo);
+  const long long total = estimateAbscissae(-1, 1, passo);
+  for (int helpers : {1, 3}) {
+    EvaluationPool pool(helpers);
+    for (int takeOverAfter : {2, 0}) {
+      TakeOver takeOver;
+      takeOver.takeOverAfter = takeOverAfter;
+      takeOver.beforeHelperEvaluates = [](int index) {
+        if (index % 16 == 5) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      };
+      const Outcome got = throughPipeline(f, -1, 1, passo, total, pool, takeOver);
+      const auto where = ::testing::Message() << helpers << " helpers, taking over after "
+                                              << takeOverAfter;
+      EXPECT_EQ(got.points, want.points) << where;
+      EXPECT_EQ(got.som, want.som) << where;
       EXPECT_EQ(got.ulti, want.ulti) << where;
       EXPECT_EQ(got.failedPoints, want.failedPoints) << where;
     }
