@@ -14,11 +14,13 @@ void noteAdded(RunningSum& sum, const float* values, int count, float som) {
 
 // Hot: the serial path of a run, the floor of its time on many cores. The
 // walk and the sum are two independent chains of float additions; in one
-// loop they overlap, and a point costs one addition latency instead of two
-// (tools/bench_floor.sh measures the program against such a loop). Locals
-// keep both running values in registers. Writing the abscissae is left to
-// the thread that evaluates them when that is another one: stores into lines
-// another core has read cost the walk more than the two additions.
+// loop they overlap, and a point costs one addition latency instead of two.
+// Locals keep both running values in registers. Writing the abscissae is
+// left to the thread that evaluates them when that is another one: stores
+// into lines another core has read cost more than the two additions.
+// Measured with perf on the calling thread, 9,456,692 points of x on 15
+// cores: 36 to 40 ms in this loop with the stores, 12 to 14 ms without,
+// against 10 to 12 ms for tools/serial_floor's tight loop.
 template <bool kWrite>
 int addAndWalk(RunningSum& sum, const float* values, int count, float& ind, float b, float passo,
                float* out, int capacity) {
@@ -48,8 +50,9 @@ int addAndWalk(RunningSum& sum, const float* values, int count, float& ind, floa
 }  // namespace
 
 void addValues(RunningSum& sum, const float* values, int count) {
-  // Hot: one chain of dependent float additions, one addition latency a
-  // point, the running value in a register.
+  // Hot (the last blocks of a run): one chain of dependent float additions,
+  // one addition latency a point, the running value in a register; the
+  // same loop as above without the walk.
   float som = sum.som;
   for (int k = 0; k < count; ++k) som = som + values[k];
   noteAdded(sum, values, count, som);
