@@ -8,11 +8,12 @@
 #include "evaluator/compiled_function.h"
 
 // The evaluation loop of a run as a pipeline over a ring of blocks of
-// abscissae. The calling thread walks the abscissae into a block; the pool's
+// abscissae. The calling thread walks the abscissae of a block; the pool's
 // threads evaluate the blocks in their order; the calling thread adds the
 // values of each evaluated block to the running sum, in order, and walks the
 // next block in the same loop. When it has nothing of its own to do it
-// evaluates a block too, so that on one core it does everything itself.
+// evaluates a block too, so that on one core it does everything itself, and
+// it takes over a block that a stalled helper holds up.
 
 // Small enough that a block's arrays stay in the cache and the pipeline
 // fills at once; large enough that the hand-over of a block costs little
