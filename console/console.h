@@ -8,9 +8,10 @@
 // (the terminal one writes UTF-8).
 //
 // End of input: readWord() and waitKey() never return once the input has
-// ended. The terminal console ends the program with status 0; the scripted
-// console of the tests throws ScriptEnded. Callers therefore need no end-of-
-// input branch of their own.
+// ended. The terminal console ends the program with status 0 (and with
+// status 1 on a read or write error); the scripted console of the tests
+// throws ScriptEnded. Callers therefore need no end-of-input branch of their
+// own.
 
 constexpr int kInputSize = 50;  // a typed word: up to 49 characters and its NUL
 
@@ -33,7 +34,10 @@ class Console {
 
   // Progress of a long computation, 0 to 100, shown where the console can
   // show it without leaving a trace: endProgress() erases what showProgress()
-  // wrote. The defaults show nothing.
+  // wrote. beginProgress() comes first: from then on until endProgress(),
+  // what is typed is not shown and is kept for later reads. The defaults
+  // show nothing.
+  virtual void beginProgress() {}
   virtual bool showsProgress() const { return false; }
   virtual void showProgress(int percent) { (void)percent; }
   virtual void endProgress() {}

@@ -39,3 +39,55 @@ void appendCp437AsUtf8(unsigned char c, std::string& out) {
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
+
+namespace {
+
+// The code point of the UTF-8 sequence at text, and its length in bytes;
+// -1 for a byte that does not start a well-formed sequence (length 1).
+long decodeUtf8(const unsigned char* text, int& length) {
+  const unsigned char lead = text[0];
+  length = 1;
+  if (lead < 0x80) return lead;
+  int extra;
+  long code;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    code = lead & 0x07;
+  } else {
+    return -1;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    if ((text[k] & 0xC0) != 0x80) return -1;
+    code = (code << 6) | (text[k] & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode are not characters.
+  const long least[] = {0, 0x80, 0x800, 0x10000};
+  if (code < least[extra] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return -1;
+  length = 1 + extra;
+  return code;
+}
+
+}  // namespace
+
+void appendUtf8AsCp437(const char* text, std::string& out) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  while (*bytes) {
+    int length;
+    const long code = decodeUtf8(bytes, length);
+    bytes += length;
+    if (code >= 0x20 && code < 0x7F) {
+      out += static_cast<char>(code);
+      continue;
+    }
+    char shown = '?';
+    for (int k = 0; k < 128; ++k)
+      if (code >= 0x80 && kUpperHalf[k] == code) shown = static_cast<char>(0x80 + k);
+    out += shown;
+  }
+}

@@ -1,6 +1,5 @@
 #include "console/stream_console.h"
 
-#include <cstring>
 #include <string>
 
 #include "console/cp437.h"
@@ -15,9 +14,4 @@ void StreamConsole::writeChar(char c) {
   std::string utf8;
   appendCp437AsUtf8(static_cast<unsigned char>(c), utf8);
   std::fwrite(utf8.data(), 1, utf8.size(), out_);
-}
-
-void reportOutputFault(int error) {
-  std::fprintf(stderr, "newton: errore di scrittura sullo standard output: %s\n",
-               std::strerror(error));
 }

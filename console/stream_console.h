@@ -22,7 +22,3 @@ class StreamConsole : public Console {
  private:
   std::FILE* out_;
 };
-
-// Tells on standard error that writing standard output failed, with the
-// system's reason for error (an errno value).
-void reportOutputFault(int error);

@@ -2,35 +2,67 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/stream_console.h"
+#include "console/io_fault.h"
+#include "console/terminal_mode.h"
 #include "console/word_reader.h"
 
 namespace {
 
 // Output waiting for the next flush.
 std::string pendingOutput;
+// The column the written text has left the cursor at; 0 at the start of a
+// line. The progress line comes back to it, and the program's end starts a
+// fresh line from it.
+int outputColumn = 0;
+bool outputIsTerminal = false;
+
+// Puts the user's terminal mode back and ends the program with status.
+[[noreturn]] void leave(int status) {
+  setInputMode(InputMode::kLine);
+  std::_Exit(status);
+}
+
+// Tells the fault on standard error and ends with status 1: a failure is
+// never reported as success. On the terminal the text shows, the message
+// starts a line of its own.
+[[noreturn]] void failOn(void (*report)(int), int error) {
+  if (outputIsTerminal && outputColumn != 0 && ::isatty(STDERR_FILENO) == 1) {
+    ssize_t written = ::write(STDERR_FILENO, "\n", 1);
+    (void)written;
+  }
+  report(error);
+  leave(1);
+}
+
+// A non-blocking descriptor that cannot go on yet: wait until it can.
+void waitUntilReady(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
+}
 
 void writeAll(const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t written = ::write(STDOUT_FILENO, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        waitUntilReady(STDOUT_FILENO, POLLOUT);
+        continue;
+      }
       // Nobody reads the output any more (a closed pipe): nothing the
       // program could still show would be seen.
-      if (errno == EPIPE) std::_Exit(0);
-      // Output lost otherwise (a full disk, say) is a fault to tell.
-      reportOutputFault(errno);
-      std::_Exit(1);
+      if (errno == EPIPE) leave(0);
+      failOn(reportOutputFault, errno);
     }
     data += written;
     size -= static_cast<std::size_t>(written);
@@ -42,92 +74,140 @@ void flushOutput() {
   pendingOutput.clear();
 }
 
-[[noreturn]] void endOfInput() {
+void appendText(unsigned char c) {
+  appendCp437AsUtf8(c, pendingOutput);
+  if (c == '\n' || c == '\r') {
+    outputColumn = 0;
+  } else if (c == '\t') {
+    outputColumn = (outputColumn / 8 + 1) * 8;
+  } else {
+    ++outputColumn;
+  }
+}
+
+// Writes what is pending and, on a terminal, ends the last line, so that
+// whatever comes after the program starts on a line of its own.
+void finishOutput() {
+  if (outputIsTerminal && outputColumn != 0) pendingOutput += '\n';
+  outputColumn = 0;
   flushOutput();
-  std::exit(0);
+}
+
+// Shows bytes the user typed that the terminal did not show, as they were
+// typed.
+void showTypedBytes(const unsigned char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    pendingOutput += static_cast<char>(bytes[i]);
+    if ((bytes[i] & 0xC0) != 0x80) ++outputColumn;  // a UTF-8 character's first byte
+  }
+  flushOutput();
+}
+
+[[noreturn]] void endOfInput() {
+  finishOutput();
+  leave(0);
 }
 
 // Typed input read from standard input and not consumed yet.
 class InputBuffer : public ByteSource {
  public:
   int peek() override {
-    if (start_ == bytes_.size() && !fill()) return -1;
+    if (start_ == bytes_.size()) {
+      showUnseenWordStart();
+      if (!fill()) return -1;
+    }
     return bytes_[start_];
   }
   void advance() override { ++start_; }
 
   // Reads whatever standard input holds right now without blocking, so that
-  // a line typed ahead of a key wait is kept for the following reads.
+  // what was typed ahead of a key wait is kept for the following reads.
   void takeWaitingInput() {
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    while (::poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
+    while (!ended_ && ::poll(&in, 1, 0) > 0 && (in.revents & (POLLIN | POLLHUP))) {
       if (!fill()) return;
     }
   }
+  // Whether the input has ended (on a terminal: Ctrl-D on an empty line).
+  bool ended() const { return ended_; }
+  std::size_t size() const { return bytes_.size(); }
+
+  // A key wait has taken what was typed ahead of it from position from on.
+  // The terminal did not show it (typing was hidden during a computation,
+  // or the start of a line became readable when the key wait left line
+  // mode). Complete lines serve the next reads as they are; the start of a
+  // line not yet ended is shown once the line's word is being typed.
+  void holdUnseen(std::size_t from) {
+    std::size_t lineStart = bytes_.size();
+    while (lineStart > from && bytes_[lineStart - 1] != '\n') --lineStart;
+    if (lineStart < bytes_.size() && lineStart < unseenFrom_) unseenFrom_ = lineStart;
+  }
 
  private:
+  // All input held is consumed and the next byte must be waited for: the
+  // part of the word being read that the user has not seen is shown, so
+  // that the line being typed shows everything the word will hold.
+  void showUnseenWordStart() {
+    if (unseenFrom_ >= bytes_.size()) return;
+    std::size_t wordStart = bytes_.size();
+    while (wordStart > unseenFrom_ && !isWordSpace(bytes_[wordStart - 1])) --wordStart;
+    showTypedBytes(bytes_.data() + wordStart, bytes_.size() - wordStart);
+    unseenFrom_ = kNothingUnseen;
+  }
+
   bool fill() {
     if (start_ == bytes_.size()) {
       bytes_.clear();
       start_ = 0;
+      unseenFrom_ = kNothingUnseen;
     }
     unsigned char chunk[65536];
-    for (;;) {
+    while (!ended_) {
       ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      bytes_.insert(bytes_.end(), chunk, chunk + got);
-      return true;
+      if (got > 0) {
+        bytes_.insert(bytes_.end(), chunk, chunk + got);
+        return true;
+      }
+      if (got == 0) {
+        ended_ = true;
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        waitUntilReady(STDIN_FILENO, POLLIN);
+      } else if (errno != EINTR) {
+        failOn(reportInputFault, errno);
+      }
     }
+    return false;
   }
+
+  static constexpr std::size_t kNothingUnseen = static_cast<std::size_t>(-1);
 
   std::vector<unsigned char> bytes_;
   std::size_t start_ = 0;
+  bool ended_ = false;
+  std::size_t unseenFrom_ = kNothingUnseen;
 };
 
 InputBuffer typedInput;
 
-// The terminal mode to put back after a key wait; the signal handler reads it.
-termios savedMode;
-volatile sig_atomic_t rawModeActive = 0;
-
-void restoreMode() {
-  if (rawModeActive) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &savedMode);
-    rawModeActive = 0;
-  }
-}
-
-// A signal that ends the program during a key wait must not leave the
-// terminal without echo: put the mode back, then die of the same signal.
-void onTerminatingSignal(int signal) {
-  restoreMode();
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
-
-void installSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = onTerminatingSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
-}
-
 // One byte of the key press; -1 when the terminal's input has ended. With
 // a timeout in milliseconds, -2 when nothing came in time.
 int readKeyByte(int timeoutMs) {
-  if (timeoutMs >= 0) {
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    int ready;
-    do ready = ::poll(&in, 1, timeoutMs);
-    while (ready < 0 && errno == EINTR);
-    if (ready == 0) return -2;
-  }
-  unsigned char byte;
   for (;;) {
+    if (timeoutMs >= 0) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      int ready = ::poll(&in, 1, timeoutMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) return -2;
+    }
+    unsigned char byte;
     ssize_t got = ::read(STDIN_FILENO, &byte, 1);
-    if (got < 0 && errno == EINTR) continue;
-    return got == 1 ? byte : -1;
+    if (got == 1) return byte;
+    if (got == 0) return -1;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      waitUntilReady(STDIN_FILENO, POLLIN);
+    } else if (errno != EINTR) {
+      failOn(reportInputFault, errno);
+    }
   }
 }
 
@@ -140,8 +220,14 @@ constexpr int kSequenceGapMs = 30;
 void consumeRestOfKey(int first) {
   if (first == 0x1B) {
     int next = readKeyByte(kSequenceGapMs);
-    if (next == '[') {  // CSI: parameters and intermediates, then a final byte
-      for (int b = readKeyByte(kSequenceGapMs); b >= 0; b = readKeyByte(kSequenceGapMs)) {
+    if (next == '[') {
+      int b = readKeyByte(kSequenceGapMs);
+      if (b == '[') {  // the Linux console's F1 to F5: ESC [ [ and a letter
+        readKeyByte(kSequenceGapMs);
+        return;
+      }
+      // CSI: parameters and intermediates, then a final byte
+      for (; b >= 0; b = readKeyByte(kSequenceGapMs)) {
         if (b >= 0x40 && b <= 0x7E) break;
       }
     } else if (next == 'O') {  // SS3: one more byte
@@ -155,31 +241,35 @@ void consumeRestOfKey(int first) {
   }
 }
 
-}  // namespace
-
-TerminalConsole::TerminalConsole()
-    : inputIsTerminal_(::isatty(STDIN_FILENO) == 1),
-      outputIsTerminal_(::isatty(STDOUT_FILENO) == 1) {
-  ::signal(SIGPIPE, SIG_IGN);  // a closed output pipe is handled in writeAll
-  if (inputIsTerminal_) installSignalHandlers();
+bool terminalTakesControlSequences() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
-TerminalConsole::~TerminalConsole() { flushOutput(); }
+}  // namespace
+
+TerminalConsole::TerminalConsole() : inputIsTerminal_(::isatty(STDIN_FILENO) == 1) {
+  outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+  progressPossible_ = outputIsTerminal && terminalTakesControlSequences();
+  ::signal(SIGPIPE, SIG_IGN);  // a closed output pipe is handled in writeAll
+  if (inputIsTerminal_) installTerminalSignalHandlers();
+}
+
+TerminalConsole::~TerminalConsole() { finishOutput(); }
 
 void TerminalConsole::flush() { flushOutput(); }
 
 void TerminalConsole::clearScreen() {
   flushOutput();
   writeAll("\x1b[H\x1b[2J", 7);
+  outputColumn = 0;
 }
 
 void TerminalConsole::writeText(const char* text) {
-  for (; *text; ++text) appendCp437AsUtf8(static_cast<unsigned char>(*text), pendingOutput);
+  for (; *text; ++text) appendText(static_cast<unsigned char>(*text));
 }
 
-void TerminalConsole::writeChar(char c) {
-  appendCp437AsUtf8(static_cast<unsigned char>(c), pendingOutput);
-}
+void TerminalConsole::writeChar(char c) { appendText(static_cast<unsigned char>(c)); }
 
 void TerminalConsole::readWord(char* input) {
   flushOutput();
@@ -190,39 +280,68 @@ void TerminalConsole::waitKey() {
   flushOutput();
   if (!inputIsTerminal_) return;
 
+  // Whole lines typed before the wait (during a computation, say) are taken
+  // in line mode; in key mode the start of a line not yet ended becomes
+  // readable, and is taken too. Neither ends the wait: only a key pressed
+  // after it began does.
+  const std::size_t heldBefore = typedInput.size();
   typedInput.takeWaitingInput();
-  termios raw;
-  if (::tcgetattr(STDIN_FILENO, &savedMode) != 0) return;
-  raw = savedMode;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  rawModeActive = 1;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  if (typedInput.ended()) endOfInput();
+  setInputMode(InputMode::kKey);
+  typedInput.takeWaitingInput();
+  typedInput.holdUnseen(heldBefore);
 
   int first = readKeyByte(-1);
   if (first >= 0) consumeRestOfKey(first);
-  restoreMode();
+  setInputMode(InputMode::kLine);
   if (first < 0) endOfInput();
 }
 
-bool TerminalConsole::showsProgress() const { return outputIsTerminal_; }
+void TerminalConsole::beginProgress() {
+  if (inputIsTerminal_) setInputMode(InputMode::kQuiet);
+}
 
+bool TerminalConsole::showsProgress() const { return progressPossible_; }
+
+// The progress line stands two lines below the text, where the results
+// will begin, and is redrawn in place: carriage return, the text, erase to
+// the end of the line. Moves relative to the cursor stay right when the
+// screen scrolls. A stop erases the line (terminal_mode.h); after it the
+// line is drawn again wherever the shell has left the cursor.
 void TerminalConsole::showProgress(int percent) {
-  if (!outputIsTerminal_) return;
-  // The cursor position before the first progress text is saved, so every
-  // update, and the final erasure, starts from it.
-  pendingOutput += progressShown_ ? "\x1b" "8\x1b[J" : "\x1b" "7";
-  progressShown_ = true;
-  pendingOutput += "\n\n  Calcolo in corso: ";
+  if (!progressPossible_ || !inForeground(STDOUT_FILENO)) return;
+  if (inputIsTerminal_) setInputMode(InputMode::kQuiet);
+  if (!progressShown_) {
+    pendingOutput += "\n\n";
+    progressShown_ = true;
+    continuedWhenShown_ = timesContinued();
+    setEraseLineOnStop(true);
+  }
+  pendingOutput += "\r  Calcolo in corso: ";
   pendingOutput += std::to_string(percent);
-  pendingOutput += "%";
+  pendingOutput += "%\x1b[K";
+  continuedWhenDrawn_ = timesContinued();
   flushOutput();
 }
 
 void TerminalConsole::endProgress() {
-  if (!progressShown_) return;
-  pendingOutput += "\x1b" "8\x1b[J";
-  progressShown_ = false;
-  flushOutput();
+  if (progressShown_) {
+    setEraseLineOnStop(false);
+    if (timesContinued() == continuedWhenShown_) {
+      // Back to the end of the text, two lines up.
+      pendingOutput += "\r\x1b[K\x1b[2A";
+      if (outputColumn > 0) pendingOutput += "\x1b[" + std::to_string(outputColumn) + "C";
+    } else {
+      // A stop let the shell write in between: the text is no longer two
+      // lines up, and what follows starts on the current line. The line is
+      // erased only when it was drawn again after the stop (which erased
+      // it), so nothing of the shell's is wiped.
+      if (timesContinued() == continuedWhenDrawn_ && inForeground(STDOUT_FILENO))
+        pendingOutput += "\r\x1b[K";
+      outputColumn = 0;
+    }
+    progressShown_ = false;
+    flushOutput();
+  }
+  if (inputIsTerminal_) setInputMode(InputMode::kLine);
 }

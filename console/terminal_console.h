@@ -8,12 +8,18 @@
 //   before every read, every key wait and every clear.
 // - Clearing writes ESC[H ESC[2J, to a terminal and to a pipe alike.
 // - A key wait on a terminal reads one key press raw and without echo (a key
-//   that sends several bytes, such as an arrow, is one press) and restores the
-//   terminal mode afterwards, also when SIGINT, SIGTERM or SIGHUP arrive while
-//   it waits. When standard input is not a terminal a key wait returns at once.
-// - End of input at any read or key wait ends the program with status 0.
-// - A closed output pipe ends it quietly with status 0; any other failed
-//   write is told on standard error and ends it with status 1.
+//   that sends several bytes, such as an arrow or a function key, is one
+//   press). What was typed before the wait began is kept for the following
+//   reads and does not end the wait; the start of a line typed while typing
+//   was hidden is shown when the word it begins is read. When standard input
+//   is not a terminal a key wait returns at once.
+// - The terminal's mode is put back whenever the program stops or ends (see
+//   terminal_mode.h).
+// - Descriptors that are non-blocking or interrupted are waited out.
+// - End of input at any read or key wait ends the program with status 0; so
+//   does a closed output pipe. Any other read or write error ends it with one
+//   line on standard error and status 1.
+// - On a terminal the program ends with the cursor at the start of a line.
 class TerminalConsole : public Console {
  public:
   TerminalConsole();
@@ -27,7 +33,11 @@ class TerminalConsole : public Console {
   void readWord(char* input) override;
   void waitKey() override;
 
-  // A progress line is shown only when standard output is a terminal.
+  // A progress line is shown only when standard output is a terminal that
+  // can take its control sequences (TERM is set and not "dumb"), and only
+  // while the program is in the terminal's foreground. During the
+  // computation typing is not echoed; what is typed is kept for later.
+  void beginProgress() override;
   bool showsProgress() const override;
   void showProgress(int percent) override;
   void endProgress() override;
@@ -37,6 +47,8 @@ class TerminalConsole : public Console {
 
  private:
   bool inputIsTerminal_;
-  bool outputIsTerminal_;
+  bool progressPossible_;
   bool progressShown_ = false;
+  int continuedWhenShown_ = 0;  // timesContinued() when the line was first shown
+  int continuedWhenDrawn_ = 0;  // and when it was drawn last
 };

@@ -4,20 +4,21 @@
 
 #include <cstring>
 
+#include "dialogue/picture_format.h"
+
 #ifndef NEWTON_VERSION
 #error "NEWTON_VERSION must come from the build (project version)"
 #endif
 
 namespace {
 
-// A later option (a file for a graph, a comparison of several numbers of
-// parts) takes its place here and in the usage text.
 const option kLongOptions[] = {
     {"funzione", required_argument, nullptr, 'f'},
     {"inizio", required_argument, nullptr, 'a'},
     {"fine", required_argument, nullptr, 'b'},
     {"parti", required_argument, nullptr, 'n'},
     {"teorico", required_argument, nullptr, 't'},
+    {"grafico", required_argument, nullptr, 'g'},
     {"confronto", no_argument, nullptr, 'c'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -25,7 +26,7 @@ const option kLongOptions[] = {
 };
 // The leading ':' makes getopt_long tell a missing value (':') from an
 // unknown option ('?').
-const char kShortOptions[] = ":f:a:b:n:t:chV";
+const char kShortOptions[] = ":f:a:b:n:t:g:chV";
 
 const char kUsage[] =
     "Uso: newton [OPZIONE]...\n"
@@ -43,6 +44,8 @@ const char kUsage[] =
     "  -n, --parti=N[,N]...  numero di parti in cui dividere l'intervallo; con un\n"
     "                        elenco (10,100,1000) una tabella, una riga per numero\n"
     "  -t, --teorico=T       valore teorico dell'integrale, per l'errore (facoltativo)\n"
+    "  -g, --grafico=FILE    a ogni calcolo disegna anche f(x) e i rettangoli delle\n"
+    "                        due somme in FILE, che deve finire in .svg, .png o .pdf\n"
     "  -c, --confronto       accanto ai risultati, un confronto: le ascisse esatte\n"
     "                        a + k*passo (k da 0 a n), i valori sommati con la somma\n"
     "                        compensata in precisione estesa, e quante ascisse il\n"
@@ -61,13 +64,15 @@ const char kUsage[] =
     "\n"
     "Stato di uscita:\n"
     "  0  tutto bene\n"
-    "  1  un passo che non fa avanzare l'ascissa fino a B, o un errore di scrittura\n"
+    "  1  un passo che non fa avanzare l'ascissa fino a B, o un errore di lettura\n"
+    "     o di scrittura\n"
     "  2  opzioni sbagliate, una funzione o un valore rifiutati\n"
     "\n"
     "Esempi:\n"
     "  newton -f 'sen(x)+2' -a 0 -b 1 -n 4\n"
     "  newton --funzione='x^2' --inizio=0 --fine=3 --parti=1000 --teorico=9\n"
-    "  newton -f 'sen(x)+2' -a 0 -b 1 -n 10,100,1000,10000000 --confronto\n";
+    "  newton -f 'sen(x)+2' -a 0 -b 1 -n 10,100,1000,10000000 --confronto\n"
+    "  newton -f 'sen(x)+2' -a 0 -b 1 -n 10 -g somme.png\n";
 
 void setProblem(CommandLine& line, const char* format, const char* word) {
   std::snprintf(line.problem, sizeof line.problem, format, word);
@@ -182,6 +187,9 @@ void parseCommandLine(int argc, char** argv, CommandLine& line) {
       case 't':
         line.theoretical = optarg;
         break;
+      case 'g':
+        line.picture = optarg;
+        break;
       case 'c':
         line.comparison = true;
         break;
@@ -201,6 +209,10 @@ void parseCommandLine(int argc, char** argv, CommandLine& line) {
   }
   if (optind < argc) {
     setProblem(line, "argomento non previsto '%s'", argv[optind]);
+    return;
+  }
+  if (line.picture != nullptr && pictureFormatOf(line.picture) == kPictureUnsupported) {
+    setProblem(line, "il file del grafico '%s' deve finire in .svg, .png o .pdf", line.picture);
     return;
   }
   checkRunOptions(line);

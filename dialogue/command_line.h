@@ -31,6 +31,7 @@ struct CommandLine {
   const char* upperBound = nullptr;   // -b, --fine
   const char* parts = nullptr;        // -n, --parti
   const char* theoretical = nullptr;  // -t, --teorico
+  const char* picture = nullptr;      // -g, --grafico: the file of every run's picture
   // -c, --confronto: a second opinion beside the run's own results.
   bool comparison = false;
   // For kUsageError: what is wrong, in Italian, without the program's name.

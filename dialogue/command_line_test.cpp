@@ -17,6 +17,7 @@ struct Outcome {
   std::string function = "-", lowerBound = "-", upperBound = "-", parts = "-", theoretical = "-";
   std::string problem = "";
   bool comparison = false;
+  std::string picture = "-";
 };
 
 struct Case {
@@ -49,6 +50,7 @@ void expectOutcome(const Case& c) {
   EXPECT_EQ(given(line.parts), c.outcome.parts) << shown;
   EXPECT_EQ(given(line.theoretical), c.outcome.theoretical) << shown;
   EXPECT_EQ(std::string(line.problem), c.outcome.problem) << shown;
+  EXPECT_EQ(given(line.picture), c.outcome.picture) << shown;
   EXPECT_EQ(line.comparison, c.outcome.comparison) << shown;
 }
 
@@ -92,6 +94,10 @@ TEST(ParseCommandLine, ReadsTheOptionsTheGnuWay) {
       {{"-V", "pippo"}, {kShowVersion}},
       {{"-hz"}, {kShowHelp}},
       {{"-Vz"}, {kShowVersion}},
+      // The picture goes with the dialogue and with one run alike.
+      {{"-g", "p.png"}, {kStartDialogue, "-", "-", "-", "-", "-", "", false, "p.png"}},
+      {{"-fx", "--grafico=dir/p.SVG"}, {kStartDialogue, "x", "-", "-", "-", "-", "", false, "dir/p.SVG"}},
+      {{"-fx", "-a0", "-b1", "-n4", "--gr", "p.pdf"}, {kRunOnce, "x", "0", "1", "4", "-", "", false, "p.pdf"}},
   };
   for (const Case& c : cases) expectOutcome(c);
 }
@@ -124,6 +130,10 @@ TEST(ParseCommandLine, NamesWhatIsWrong) {
       {{"-fx", "-a0", "-n4"}, "per un calcolo senza dialogo servono -a, -b e -n: manca -b"},
       {{"-fx", "-b1"}, "per un calcolo senza dialogo servono -a, -b e -n: mancano -a, -n"},
       {{"-fx", "-t1"}, "per un calcolo senza dialogo servono -a, -b e -n: mancano -a, -b, -n"},
+      // The picture's format is told by its name, checked before anything runs.
+      {{"-g", "p.jpg"}, "il file del grafico 'p.jpg' deve finire in .svg, .png o .pdf"},
+      {{"-fx", "-a0", "-b1", "-n4", "-g", "png"}, "il file del grafico 'png' deve finire in .svg, .png o .pdf"},
+      {{"-g"}, "l'opzione richiede un valore -- 'g'"},
   };
   for (const Refusal& c : cases) {
     const CommandLine line = parse(c.arguments);
@@ -159,7 +169,7 @@ TEST(AnswerWithoutRunning, HelpNamesEveryOptionAndExitStatusOnStandardOutput) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Uso: newton", 0), 0u);
   for (const char* option : {"-f, --funzione=TESTO", "-a, --inizio=A", "-b, --fine=B",
-                             "-n, --parti=N[,N]...", "-t, --teorico=T", "-c, --confronto",
+                             "-n, --parti=N[,N]...", "-t, --teorico=T", "-g, --grafico=FILE", "-c, --confronto",
                              "-h, --help", "-V, --version",
                              "Stato di uscita:", "  0 ", "  1 ", "  2 ", "Esempi:"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;

@@ -7,7 +7,9 @@
 #include "console/choice.h"
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
+#include "dialogue/picture_points.h"
 #include "dialogue/point_pipeline.h"
+#include "dialogue/run_picture.h"
 #include "dialogue/rectangle_sums.h"
 #include "dialogue/running_sum.h"
 #include "dialogue/value_check.h"
@@ -47,9 +49,9 @@ float askUpperBound(Console& console, float a) {
   return static_cast<float>(value);
 }
 
-// Gives the number of parts unrounded: the step is computed from it.
-long double askNumberOfParts(Console& console) {
-  char Input[kInputSize];
+// Gives the number of parts unrounded: the step is computed from it; the
+// word as typed goes to Input (kInputSize bytes), for the picture's caption.
+long double askNumberOfParts(Console& console, char* Input) {
   long double parts = 0;
   int check;
   do {
@@ -91,7 +93,9 @@ namespace {
 // Shows how far a long evaluation has come, where the console can.
 class Progress {
  public:
-  Progress(Console& console, long long total) : console_(console), total_(total) {}
+  Progress(Console& console, long long total) : console_(console), total_(total) {
+    console_.beginProgress();
+  }
   ~Progress() { end(); }
 
   void update(long long done) {
@@ -99,15 +103,12 @@ class Progress {
     auto now = std::chrono::steady_clock::now();
     if (now - start_ < kQuietTime || now - lastShown_ < kInterval) return;
     lastShown_ = now;
-    shown_ = true;
     // total may be an estimate.
     console_.showProgress(static_cast<int>(std::min<long long>(done * 100 / total_, 100)));
   }
 
-  void end() {
-    if (shown_) console_.endProgress();
-    shown_ = false;
-  }
+  // Also ends the quiet input of the computation, shown or not.
+  void end() { console_.endProgress(); }
 
  private:
   static constexpr std::chrono::milliseconds kQuietTime{500};
@@ -116,7 +117,6 @@ class Progress {
   long long total_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastShown_{};
-  bool shown_ = false;
 };
 
 // Each failed point of a block, in order: the message and its key wait.
@@ -135,8 +135,11 @@ void tellOfFailedPoints(Console& console, Progress& progress, const PointBlock& 
 // failedPoints is given) before its values are added; adding prints
 // nothing, so the screen is the same as if every point had been evaluated
 // and added in turn. Gives how many abscissae were evaluated.
+//
+// With a picture, each block's points go to its collector on this thread,
+// in order, while the next blocks are evaluated.
 long long evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
-                            long long* failedPoints) {
+                            long long* failedPoints, PicturePoints* picture) {
   CompiledFunction f;
   compileFunction(s.funzione, s.lung, f);
   Progress progress(console, total);
@@ -148,6 +151,9 @@ long long evaluateAbscissae(Console& console, DialogueState& s, float passo, lon
       *failedPoints += block.failures;
     } else {
       tellOfFailedPoints(console, progress, block);
+    }
+    if (picture) {
+      addPicturePoints(*picture, block.abscissae, block.values, block.failed, block.count);
     }
     done += block.count;
     progress.update(done);
@@ -193,11 +199,11 @@ long long abscissaeOfRun(const DialogueState& s) {
 }
 
 long long evaluateRun(Console& console, DialogueState& s, long long total,
-                      long long* failedPoints) {
-  return evaluateAbscissae(console, s, s.h, total, failedPoints);
+                      long long* failedPoints, PicturePoints* picture) {
+  return evaluateAbscissae(console, s, s.h, total, failedPoints, picture);
 }
 
-void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown) {
+void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown, const char* parts) {
   console.clearScreen();
   writeReportHeading(console, s);
   const long long total = abscissaeOfRun(s);
@@ -205,8 +211,10 @@ void integrationReport(Console& console, DialogueState& s, bool theoreticalValue
     console.writeText("\n\n");
     console.writeText(kStepStuckMessage);
   } else {
-    evaluateRun(console, s, total);
+    RunPicture picture;
+    evaluateRun(console, s, total, nullptr, beginRunPicture(picture, s));
     writeReportResults(console, s, theoreticalValueKnown);
+    endRunPicture(console, picture, s, parts, theoreticalValueKnown);
   }
 }
 
@@ -221,13 +229,14 @@ void integrationRun(Console& console, DialogueState& s) {
   console.writeFloat(s.a);
   console.writeText("\nb =");
   console.writeFloat(s.b);
-  const long double parts = askNumberOfParts(console);
+  char partsWord[kInputSize];
+  const long double parts = askNumberOfParts(console, partsWord);
   s.h = static_cast<float>((static_cast<long double>(s.b) - s.a) / parts);
   const bool theoreticalValueKnown = askWhetherTheoreticalValueIsKnown(console);
   if (theoreticalValueKnown) {
     s.intT = askValue(console, "\n\nInserisci  il valore teorico dell'integrale-->");
   }
 
-  integrationReport(console, s, theoreticalValueKnown);
+  integrationReport(console, s, theoreticalValueKnown, partsWord);
   console.waitKey();
 }

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "console/float_format.h"
+#include "dialogue/abscissae.h"
+#include "dialogue/parallel_points.h"
+#include "dialogue/picture.h"
+#include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
 #include "testing/scripted_console.h"
 
@@ -233,5 +241,67 @@ TEST(IntegrationRun, ManyPointsGiveWhatOnePointAtATimeGives) {
     EXPECT_EQ(after.som, som) << c.function;
     EXPECT_EQ(after.prim, prim) << c.function;
     EXPECT_EQ(after.ulti, y) << c.function;
+  }
+}
+
+// The picture is drawn from the very values the sums took, never from a
+// second evaluation: few points are kept one by one, and the columns of many
+// are those that all the points folded in one go give.
+TEST(IntegrationRun, ThePictureGetsThePointsTheSumsTook) {
+  struct Case {
+    const char* function;
+    float a, b;
+    long double parts;
+  };
+  const Case cases[] = {
+      {"1/(x)", -1, 1, 4},        // fails at 0
+      {"sen(x)+2", 0, 1, 300},
+      {"1/(x)", -1, 1, 2097152},  // three blocks, evaluated beside the sums
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    DialogueState s = withFunction(c.function);
+    s.a = c.a;
+    s.b = c.b;
+    s.h = static_cast<float>((static_cast<long double>(c.b) - c.a) / c.parts);
+    auto collected = std::make_unique<PicturePoints>();
+    startPicturePoints(*collected, s.a, s.b, kPictureColumns);
+    ScriptedConsole console(std::string(10, 'k'));
+    evaluateRun(console, s, abscissaeOfRun(s), nullptr, collected.get());
+
+    // The walk again, evaluated in one go, and folded in one go.
+    const long long count = countAbscissae(s.a, s.b, s.h);
+    ASSERT_EQ(collected->count, count);
+    std::vector<float> xs(count), values(count);
+    std::vector<unsigned char> failed(count);
+    float ind = s.a;
+    ASSERT_EQ(fillAbscissae(ind, s.b, s.h, xs.data(), static_cast<int>(count)), count);
+    CompiledFunction f;
+    compileFunction(s.funzione, s.lung, f);
+    evaluatePoints(f, xs.data(), static_cast<int>(count), values.data(), failed.data());
+    auto reference = std::make_unique<PicturePoints>();
+    startPicturePoints(*reference, s.a, s.b, kPictureColumns);
+    addPicturePoints(*reference, xs.data(), values.data(), failed.data(), static_cast<int>(count));
+
+    EXPECT_EQ(collected->failedCount, std::count(failed.begin(), failed.end(), 1));
+    ASSERT_EQ(collected->decimated, reference->decimated);
+    if (!collected->decimated) {
+      float som = 0;
+      for (long long k = 0; k < count; ++k) {
+        EXPECT_EQ(collected->x[k], xs[k]);
+        EXPECT_EQ(collected->value[k], values[k]);
+        som = som + collected->value[k];
+      }
+      EXPECT_EQ(som, s.som);
+      EXPECT_EQ(collected->value[0], s.prim);
+      EXPECT_EQ(collected->value[count - 1], s.ulti);
+    } else {
+      auto fields = [](const PictureColumn& c) {
+        return std::tie(c.okCount, c.low, c.high, c.first, c.last, c.failed, c.breakBefore, c.covered,
+                        c.excessLow, c.excessHigh, c.defectLow, c.defectHigh);
+      };
+      for (int k = 0; k < reference->columns; ++k)
+        ASSERT_TRUE(fields(collected->column[k]) == fields(reference->column[k])) << "column " << k;
+    }
   }
 }

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "console/io_fault.h"
 #include "console/stream_console.h"
 #include "console/terminal_console.h"
 #include "dialogue/command_line.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   }
 
   DialogueState state;
+  state.picture = line.picture;
   if (line.function != nullptr) {
     // As if option 1 had been chosen and the elements typed: the dialogue
     // starts at the main menu with the function entered.

@@ -1,11 +1,16 @@
 // The built program, driven as a person or a script drives it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -141,6 +146,191 @@ TEST(Program, KeyWaitOnATerminalIsNotEchoedAndTheModeComesBack) {
   int status = session.wait();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The shell's prompt will start a line of its own.
+  EXPECT_EQ(session.shown().substr(session.shown().size() - 8), "Grazie\r\n");
+}
+
+namespace {
+
+// An interactive POSIX shell on a pseudo-terminal, with job control, into
+// which a test types commands as a person would.
+class ShellSession {
+ public:
+  ShellSession()
+      : pty_([] {
+          setenv("PS1", "sh$ ", 1);
+          unsetenv("ENV");
+          execl("/bin/sh", "sh", "-i", static_cast<char*>(nullptr));
+          return 127;
+        }) {}
+  PtySession& pty() { return pty_; }
+
+  // Types a command line and waits for the shell's next prompt.
+  bool run(const std::string& line) {
+    std::size_t from = pty_.shown().size();
+    pty_.type(line + "\n");
+    return pty_.waitFor("sh$ ", 5000, from);
+  }
+  // Whether the shell finds its terminal in line mode with echo, as stty
+  // says (a shell that edits lines itself puts that mode back for it).
+  bool lineModeWithEcho() {
+    std::size_t from = pty_.shown().size();
+    if (!run("stty -a")) return false;
+    std::istringstream words(pty_.shown().substr(from));
+    bool icanon = false;
+    bool echo = false;
+    for (std::string word; words >> word;) {
+      if (!word.empty() && word.back() == ';') word.pop_back();
+      if (word == "icanon") icanon = true;
+      if (word == "echo") echo = true;
+    }
+    return icanon && echo;
+  }
+  // Waits until the program in the foreground takes keys one at a time.
+  bool waitForKeyMode() {
+    for (int i = 0; i < 300; ++i) {
+      if (!pty_.echoAndLineMode()) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+
+ private:
+  PtySession pty_;
+};
+
+}  // namespace
+
+// Ctrl-Z at a key wait, under a shell that does not repair the terminal:
+// the shell gets its mode back, fg gives the key wait its own again. A job
+// stopped where it could not put the mode back (SIGSTOP) and then killed
+// puts it back from the background, and ends.
+TEST(Program, AKeyWaitStoppedAndContinuedOrKilledUnderAShell) {
+  ShellSession shell;
+  PtySession& pty = shell.pty();
+  ASSERT_TRUE(pty.waitFor("sh$ "));
+
+  ASSERT_TRUE(shell.run("stty -a >/dev/null"));  // the shell is ready for a job
+  pty.type(NEWTON_BINARY "\n");
+  ASSERT_TRUE(pty.waitFor("eseguire:"));
+  pty.type("2\n");
+  ASSERT_TRUE(pty.waitFor("funzione!!"));
+  ASSERT_TRUE(shell.waitForKeyMode());
+  std::size_t from = pty.shown().size();
+  pty.type("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(pty.waitFor("Stopped", 5000, from));
+  ASSERT_TRUE(pty.waitFor("sh$ ", 5000, from));
+  EXPECT_TRUE(shell.lineModeWithEcho()) << pty.shown().substr(from);
+
+  from = pty.shown().size();
+  pty.type("fg\n");
+  ASSERT_TRUE(pty.waitFor(NEWTON_BINARY "\r\n", 5000, from));
+  ASSERT_TRUE(shell.waitForKeyMode());
+  from = pty.shown().size();
+  pty.type("q");  // one key, no Enter
+  ASSERT_TRUE(pty.waitFor("eseguire:", 5000, from)) << pty.shown().substr(from);
+  EXPECT_EQ(pty.shown().find('q', from), std::string::npos);
+
+  pty.type("2\n");
+  ASSERT_TRUE(pty.waitFor("funzione!!", 5000, from));
+  ASSERT_TRUE(shell.waitForKeyMode());
+  from = pty.shown().size();
+  ASSERT_GT(pty.foregroundGroup(), 0);
+  kill(-pty.foregroundGroup(), SIGSTOP);
+  ASSERT_TRUE(pty.waitFor("Stopped", 5000, from));
+  ASSERT_TRUE(pty.waitFor("sh$ ", 5000, from));
+  EXPECT_FALSE(pty.echoAndLineMode());  // still the key wait's
+  // Some shells continue a job they kill, others leave that to the user.
+  ASSERT_TRUE(shell.run("kill %1; kill -CONT %1 2>/dev/null"));
+  bool ended = false;
+  for (int i = 0; i < 50 && !ended; ++i) ended = shell.run("") && pty.waitFor("Terminated", 100, from);
+  EXPECT_TRUE(ended) << pty.shown().substr(from);
+  EXPECT_TRUE(shell.lineModeWithEcho()) << pty.shown().substr(from);
+  pty.type("exit\n");
+  pty.wait();
+}
+
+namespace {
+
+// Runs command (with the program's path as $0) through sh; gives its exit
+// status and what the program wrote to standard error.
+ProgramRun runInShell(const std::string& command) {
+  char errorPath[] = "/tmp/newton-err-XXXXXX";
+  close(mkstemp(errorPath));
+  std::string line = "sh -c '" + command + "' " NEWTON_BINARY " 2>" + errorPath;
+  int status = std::system(line.c_str());
+  std::ifstream file(errorPath, std::ios::binary);
+  std::stringstream error;
+  error << file.rdbuf();
+  unlink(errorPath);
+  return {error.str(), WEXITSTATUS(status)};
+}
+
+}  // namespace
+
+TEST(Program, InputAndOutputThatFailGiveOneLineAndStatusOne) {
+  struct Case {
+    const char* command;
+    const char* reason;
+  };
+  for (Case c : {Case{"echo 3 | \"$0\" >/dev/full", "spazio esaurito sul dispositivo"},
+                 Case{"echo 3 | \"$0\" >&-", "il canale è chiuso"},
+                 Case{"\"$0\" </tmp >/dev/null", "è una directory"},
+                 Case{"\"$0\" <&- >/dev/null", "il canale è chiuso"}}) {
+    ProgramRun run = runInShell(c.command);
+    EXPECT_EQ(run.status, 1) << c.command;
+    EXPECT_EQ(run.output.rfind("newton: ", 0), 0u) << c.command << ": " << run.output;
+    EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.command << ": " << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << c.command << ": " << run.output;
+  }
+  // A reader that goes away is not a failure of the program.
+  ProgramRun quiet = runInShell("{ yes 4 | \"$0\"; echo \"status $?\" >&2; } | head -c 10 >/dev/null");
+  EXPECT_EQ(quiet.output, "status 0\n");
+}
+
+// Descriptors left non-blocking by another program: the input arrives late
+// and the output is read late, and the dialogue is the same as with
+// blocking ones.
+TEST(Program, NonBlockingPipesGiveTheWholeDialogue) {
+  std::string typed;
+  for (int i = 0; i < 600; ++i) typed += "4\n";  // more output than a pipe holds
+  typed += "3\n";
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
+  fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    close(in[1]);
+    close(out[0]);
+    execl(NEWTON_BINARY, NEWTON_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  usleep(100000);  // the program finds no input yet
+  std::size_t half = typed.size() / 2;
+  ASSERT_EQ(write(in[1], typed.data(), half), static_cast<ssize_t>(half));
+  usleep(100000);  // and its output finds no reader
+  ASSERT_EQ(write(in[1], typed.data() + half, typed.size() - half),
+            static_cast<ssize_t>(typed.size() - half));
+  close(in[1]);
+  std::string shown;
+  char chunk[4096];
+  for (ssize_t got; (got = read(out[0], chunk, sizeof chunk)) > 0;) shown.append(chunk, got);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string expected = runThroughPipe(typed).output;
+  EXPECT_GT(expected.size(), 65536u);
+  EXPECT_EQ(shown.size(), expected.size());
+  EXPECT_TRUE(shown == expected);
 }
 
 // Words and numbers at their limits, typed into the real program.
@@ -211,30 +401,28 @@ TEST(ProgramLimits, FortyDigitNumbersAsBoundsAndParts) {
 namespace {
 
 // A terminal multiplexer renders the program's output into a real screen,
-// so a test can read the screen a person would see.
+// so a test can read the screen a person would see. Each screen has a server
+// of its own, so that test runs side by side, and a screen made while the
+// last one's server is still shutting down, do not meet.
 class TmuxScreen {
  public:
-  TmuxScreen() {
+  explicit TmuxScreen(int rows)
+      : socket_("/tmp/newton-tmux-" + std::to_string(getpid()) + "-" + std::to_string(++made_)) {
     available_ = std::system("command -v tmux >/dev/null 2>&1") == 0;
     if (!available_) return;
-    run("new-session -d -x 120 -y 60 " NEWTON_BINARY);
+    run("new-session -d -s newton -x 120 -y " + std::to_string(rows) + " " NEWTON_BINARY);
   }
   ~TmuxScreen() {
-    if (available_) run("kill-server");
+    if (!available_) return;
+    run("kill-server 2>/dev/null");
+    unlink(socket_.c_str());
   }
   bool available() const { return available_; }
-  void type(const std::string& keys) { run("send-keys -t newton-test " + keys); }
-  std::string screen() {
-    char path[] = "/tmp/newton-screen-XXXXXX";
-    int fd = mkstemp(path);
-    close(fd);
-    run("capture-pane -p -t newton-test > " + std::string(path));
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    unlink(path);
-    return text.str();
-  }
+  void type(const std::string& keys) { run("send-keys -t newton " + keys); }
+  // The visible screen.
+  std::string screen() { return capture(""); }
+  // The lines that scrolled out of view and the screen.
+  std::string history() { return capture("-S - "); }
   // Waits until the screen shows text; false after timeoutMs.
   bool waitFor(const std::string& text, int timeoutMs) {
     for (int waited = 0; waited < timeoutMs; waited += 20) {
@@ -245,35 +433,56 @@ class TmuxScreen {
   }
 
  private:
+  std::string capture(const std::string& range) {
+    char path[] = "/tmp/newton-screen-XXXXXX";
+    close(mkstemp(path));
+    run("capture-pane -p " + range + "-t newton > " + std::string(path));
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    unlink(path);
+    return text.str();
+  }
   void run(const std::string& command) {
-    std::string line = "tmux -L newton-test " + command;
-    if (command.rfind("new-session", 0) == 0)
-      line = "tmux -L newton-test new-session -s newton-test" + command.substr(11);
-    int status = std::system(line.c_str());
+    int status = std::system(("tmux -S " + socket_ + " " + command).c_str());
     (void)status;
   }
+  static inline int made_ = 0;
+  std::string socket_;
   bool available_ = false;
 };
 
 }  // namespace
 
+// A tall terminal, and one so short that the report scrolls. Typing during
+// the run (empty lines, a word, a key) shows nothing, the results stay until
+// a key is pressed after them, and the typed word is the next answer.
 TEST(Program, ALongRunShowsProgressOnATerminalAndErasesIt) {
-  TmuxScreen tmux;
-  if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
-  ASSERT_TRUE(tmux.waitFor("eseguire:", 5000));
-  // Eight touching groups: evaluated through the text, slow enough per
-  // point that two million points take longer than the progress delay.
-  std::string keys = "1 Enter";
-  for (int g = 0; g < 8; ++g) keys += " 21 Enter 11 Enter 22 Enter";
-  keys += " 24 Enter 2 Enter 0 Enter 1 Enter 2000000 Enter 2 Enter";
-  tmux.type(keys);
-  ASSERT_TRUE(tmux.waitFor("Calcolo in corso:", 60000)) << tmux.screen();
-  ASSERT_TRUE(tmux.waitFor("Integrale Medio =", 300000)) << tmux.screen();
-  std::string finished = tmux.screen();
-  EXPECT_EQ(finished.find("Calcolo"), std::string::npos) << finished;
-  EXPECT_NE(finished.find("  Utilizzando un passo uguale a 5e-07\n\nIntegrale definito per Eccesso ="),
-            std::string::npos)
-      << finished;
+  for (int rows : {60, 6}) {
+    TmuxScreen tmux(rows);
+    if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(tmux.waitFor("eseguire:", 5000));
+    // Eight touching groups: evaluated through the text, slow enough per
+    // point that two million points take longer than the progress delay.
+    std::string keys = "1 Enter";
+    for (int g = 0; g < 8; ++g) keys += " 21 Enter 11 Enter 22 Enter";
+    keys += " 24 Enter 2 Enter 0 Enter 1 Enter 2000000 Enter 2 Enter";
+    tmux.type(keys);
+    ASSERT_TRUE(tmux.waitFor("Calcolo in corso:", 60000)) << tmux.screen();
+    tmux.type("Enter Enter 3 Enter k");
+    ASSERT_TRUE(tmux.waitFor("Integrale Medio =", 300000)) << tmux.screen();
+    usleep(300000);
+    std::string finished = tmux.history();
+    EXPECT_NE(tmux.screen().find("Integrale Medio ="), std::string::npos) << rows;
+    std::string report = finished.substr(finished.rfind("L'integrale definito"));
+    EXPECT_EQ(report.find("Calcolo"), std::string::npos) << rows << finished;
+    EXPECT_EQ(report.find('k'), std::string::npos) << rows << finished;
+    EXPECT_NE(report.find("  Utilizzando un passo uguale a 5e-07\n\nIntegrale definito per Eccesso ="),
+              std::string::npos)
+        << rows << finished;
+    tmux.type("q");
+    EXPECT_TRUE(tmux.waitFor("Arrivederci e Grazie", 5000)) << rows << tmux.screen();
+  }
 }
 
 namespace {
@@ -438,6 +647,9 @@ TEST(OneRun, EveryExitStatusWithItsMessage) {
        "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n", ""},
       {{"-fx", "-a0", "-b1", "-n", beyondFloat}, 1,
        "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n", ""},
+      // A picture in a format that is not drawn: refused before anything runs.
+      {{"-fx", "-a0", "-b1", "-n4", "-g", "somme.jpg"}, 2,
+       "newton: il file del grafico 'somme.jpg' deve finire in .svg, .png o .pdf\n" + usage, ""},
   };
   for (const Outcome& c : cases) {
     std::string shown;
@@ -453,7 +665,8 @@ TEST(OneRun, EveryExitStatusWithItsMessage) {
 }
 
 TEST(OneRun, OutputThatCannotBeWrittenIsAFault) {
-  const std::string fault = "newton: errore di scrittura sullo standard output: No space left on device\n";
+  const std::string fault =
+      "newton: errore di scrittura sullo standard output: spazio esaurito sul dispositivo\n";
   for (const auto& arguments : {std::vector<std::string>{"--help"}, {"-V"},
                                 {"-fx", "-a0", "-b1", "-n4"}, {}, {"-fx"}}) {
     const CommandRun run = runWithArguments(arguments, "3\n", "/dev/full");
@@ -634,4 +847,120 @@ TEST(Comparison, StillShownWhereTheStepCannotAdvance) {
             "\n\n  Integrale definito per Eccesso =0.5"
             "\n\n  Integrale definito per Difetto =0.5"
             "\n\n  Integrale Medio =0.5\n");
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for the pictures of one test, removed after it.
+class PictureFolder {
+ public:
+  PictureFolder() {
+    char name[] = "/tmp/newton-pictures-XXXXXX";
+    dir_ = mkdtemp(name);
+  }
+  ~PictureFolder() { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
+
+}  // namespace
+
+// Under the option, the report is the same but for one line after the
+// results; in the dialogue every run writes the picture anew.
+TEST(Picture, EveryRunThatPrintsResultsWritesItAndSaysSo) {
+  PictureFolder folder;
+  const std::string png = folder.path("somme.png");
+  // One run, one with the comparison, and a table, whose picture is its last
+  // row's: the same as the one run with that number of parts draws.
+  const std::vector<std::string> cases[] = {
+      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "4"},
+      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "4", "--confronto"},
+      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "10,4"},
+  };
+  const std::string single = folder.path("singola.png");
+  ASSERT_EQ(runWithArguments({"-f", "sen(x)+2", "-a0", "-b1", "-n4", "-g", single}).status, 0);
+  ASSERT_EQ(fileText(single.c_str()).substr(0, kPngSignature.size()), kPngSignature);
+  for (const auto& arguments : cases) {
+    std::vector<std::string> withPicture = arguments;
+    withPicture.insert(withPicture.end(), {"--grafico", png});
+    const CommandRun plain = runWithArguments(arguments);
+    const CommandRun drawn = runWithArguments(withPicture);
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(drawn.err, "");
+    ASSERT_EQ(plain.out.back(), '\n');
+    EXPECT_EQ(drawn.out,
+              plain.out.substr(0, plain.out.size() - 1) + "\n\nGrafico salvato in " + png + "\n");
+    EXPECT_TRUE(fileText(png.c_str()) == fileText(single.c_str()));
+  }
+
+  // Two runs in the dialogue: the picture is the second's, the same as the
+  // one run of it makes.
+  const std::string second = folder.path("seconda.png");
+  const std::string typed = "2\n0\n1\n4\n2\n2\n0\n1\n10\n1\n0.5\n3\n";
+  const CommandRun dialogue = runWithArguments({"-f", "x"}, typed);
+  const CommandRun dialogueDrawn = runWithArguments({"-f", "x", "-g", png}, typed);
+  std::string expected = dialogue.out;
+  for (const char* last : {"Integrale Medio =0.5", "Errore Riscontrato =19.000008"}) {
+    const std::size_t at = expected.find(last);
+    ASSERT_NE(at, std::string::npos) << last << " in " << expected;
+    expected.insert(at + std::strlen(last), "\n\nGrafico salvato in " + png);
+  }
+  EXPECT_EQ(dialogueDrawn.out, expected);
+  EXPECT_EQ(runWithArguments({"-fx", "-a0", "-b1", "-n10", "-t0.5", "-g", second}).status, 0);
+  EXPECT_TRUE(fileText(png.c_str()) == fileText(second.c_str()));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"seconda.png", "singola.png", "somme.png"}));
+}
+
+// A picture that cannot be written is told, and is no fault of the run: the
+// results stand, the status is 0, and nothing is left behind.
+TEST(Picture, OneThatCannotBeWrittenKeepsTheResultsAndTheStatus) {
+  PictureFolder folder;
+  fs::create_directory(folder.path("somme.png"));
+  std::ofstream(folder.path("file")) << "not a folder";
+  const struct {
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {folder.path("mancante/somme.png"), "la cartella non esiste"},
+      {folder.path("file/somme.png"), "un elemento del percorso non è una cartella"},
+      {folder.path("somme.png"), "al suo posto c'è una cartella"},
+  };
+  for (const auto& c : cases) {
+    const CommandRun run = runWithArguments({"-fx", "-a0", "-b1", "-n4", "-t0.5", "-g", c.file});
+    EXPECT_EQ(run.status, 0) << c.file;
+    EXPECT_EQ(run.err, "") << c.file;
+    EXPECT_NE(run.out.find("\n\nErrore Riscontrato =0\n\nGrafico non salvato: " + c.reason + "\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "somme.png"})) << c.file;
+  }
+}
+
+// A run that stops at its step prints no results and draws nothing; a table
+// whose last row does draws nothing either.
+TEST(Picture, NoneForAStepThatCannotAdvance) {
+  PictureFolder folder;
+  const std::vector<std::string> cases[] = {
+      {"-fx", "-a1", "-b1.00000001", "-n4"},
+      {"-fx", "-a0", "-b1", "-n", "4,100000000"},
+  };
+  for (std::vector<std::string> arguments : cases) {
+    arguments.insert(arguments.end(), {"-g", folder.path("p.png")});
+    const CommandRun run = runWithArguments(arguments);
+    EXPECT_EQ(run.status, 1) << arguments[3];
+    EXPECT_EQ(run.out.find("Grafico"), std::string::npos) << run.out;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{}) << arguments[3];
+  }
 }

@@ -7,6 +7,7 @@
 #include "dialogue/comparison_report.h"
 #include "dialogue/integration_run.h"
 #include "dialogue/parts_run.h"
+#include "dialogue/run_picture.h"
 #include "dialogue/value_check.h"
 #include "editor/text_entry.h"
 
@@ -49,6 +50,7 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
     return kExitRefused;
   }
   s.ins = 1;
+  s.picture = line.picture;
 
   long double value = 0;
   int check = checkFloatValue(asTypedWord(line.lowerBound), value);
@@ -94,8 +96,19 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
 }
 
 int runOnce(OneShotValues& run, Console& out, std::FILE* err) {
-  if (run.partsList.count > 1)
-    return runPartsTable(out, run.s, run.partsList, run.theoreticalValueKnown, run.comparison);
+  RunPicture picture;
+  if (run.partsList.count > 1) {
+    // The picture of a table is its last row's.
+    const int last = run.partsList.count - 1;
+    const int status = runPartsTable(out, run.s, run.partsList, run.theoreticalValueKnown, run.comparison,
+                                     beginRunPicture(picture, run.s));
+    if (picture.points && picture.points->count > 0) {
+      // The table ends its last line.
+      endRunPicture(out, picture, run.s, run.partsList.word[last], run.theoreticalValueKnown, "\n");
+      out.writeText("\n");
+    }
+    return status;
+  }
   const long long total = abscissaeOfRun(run.s);
   if (run.comparison) {
     CompiledFunction f;
@@ -111,10 +124,11 @@ int runOnce(OneShotValues& run, Console& out, std::FILE* err) {
     out.writeText(kStepStuckMessage);
   } else {
     writeReportHeading(out, run.s);
-    evaluateRun(out, run.s, total);
+    evaluateRun(out, run.s, total, nullptr, beginRunPicture(picture, run.s));
     writeReportResults(out, run.s, run.theoreticalValueKnown);
   }
   if (run.comparison) writeComparison(out, run.second, run.theoreticalValueKnown, run.s.intT);
+  endRunPicture(out, picture, run.s, run.partsList.word[0], run.theoreticalValueKnown);
   out.writeText("\n");
   return total < 0 ? kExitStepStuck : kExitDone;
 }

@@ -9,9 +9,10 @@
 #include "dialogue/state.h"
 
 // One integration run without the dialogue (newton -f TEXT -a A -b B -n N
-// [-t T]): the function and the values come from the command line, each
-// checked as the dialogue checks the same answer, and the report is written
-// as the report screen shows it, without clearing and without key waits.
+// [-t T] [-g FILE]): the function and the values come from the command line,
+// each checked as the dialogue checks the same answer, and the report is
+// written as the report screen shows it, without clearing and without key
+// waits.
 // Given a list of numbers of parts (-n 10,100,1000), the run is one for each
 // and the report a table of them (parts_run.h). With -c, --confronto, a
 // second opinion (second_opinion.h) stands beside the run's own results.
@@ -31,7 +32,8 @@ struct OneShotValues {
 constexpr int kOneShotProblemSize = 400;
 
 // Enters line.function and checks line.lowerBound, upperBound, parts and
-// theoretical (when given) in that order, setting s.h as the dialogue does.
+// theoretical (when given) in that order, setting s.h as the dialogue does;
+// s.picture is line.picture.
 // Gives kExitDone, or kExitRefused with problem holding one line (UTF-8, no
 // line end, without the program's name) about the first refusal: the
 // function text's fault, or the option, its value and the dialogue's reason.
@@ -40,11 +42,14 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
 
 // Runs checked values. Gives kExitDone after writing the report on out: the
 // heading, the message of every point that fails, the results, with the
-// comparison its lines, and a line end. For a step that never reaches b it
-// tells err and gives kExitStepStuck; on out it writes nothing, or with the
-// comparison the heading, the step's message and the comparison. Sets the
+// comparison its lines, with s.picture the line that tells whether the
+// picture was written (a picture that could not be is no fault of the run),
+// and a line end. For a step that never reaches b it tells err and gives
+// kExitStepStuck; on out it writes nothing, or with the comparison the
+// heading, the step's message and the comparison. Sets the
 // run's s.som, s.prim, s.ulti and s.y. For more than one number of parts,
-// the table of parts_run.h and its status.
+// the table of parts_run.h and its status; the picture is then the last
+// row's, and its line follows the table.
 int runOnce(OneShotValues& run, Console& out, std::FILE* err);
 
 // readOneShotValues and runOnce: a refusal is told on err after "newton: ".

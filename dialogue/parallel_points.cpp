@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 
 // The cores this process may run on (fewer than the machine's under an
 // affinity mask such as taskset's).
@@ -90,4 +91,21 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
 EvaluationPool& programPool() {
   static EvaluationPool pool(usableCores() - 1);
   return pool;
+}
+
+void evaluatePoints(const CompiledFunction& f, const float* abscissae, int count, float* values,
+                    unsigned char* failed) {
+  constexpr int kPiece = 4096;
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int first; (first = next.fetch_add(kPiece)) < count;) {
+      const int end = std::min(count, first + kPiece);
+      int k = first;
+      for (; k + kBatch <= end; k += kBatch)
+        evaluateCompiledBatch(f, abscissae + k, values + k, failed + k);
+      for (; k < end; ++k) failed[k] = evaluateCompiled(f, abscissae[k], values[k]);
+    }
+  };
+  EvaluationPool& pool = programPool();
+  pool.run(std::min(pool.maxHelpers(), (count + kPiece - 1) / kPiece - 1), work, work);
 }

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "evaluator/compiled_function.h"
+
 // The points of an integration run do not depend on each other, so their
 // values are computed on all the cores the process may use. The threads that
 // do it are started once, on first need, and sleep between runs: a run wakes
@@ -55,3 +57,9 @@ class EvaluationPool {
 
 // The program's pool: a helper for every usable core but the caller's.
 EvaluationPool& programPool();
+
+// values[k] = f(abscissae[k]) for k < count, and failed[k] = 1 where the
+// evaluation failed (values[k] is then 0), else 0, on the program's pool, in
+// pieces of a few thousand points. Nothing is printed.
+void evaluatePoints(const CompiledFunction& f, const float* abscissae, int count, float* values,
+                    unsigned char* failed);

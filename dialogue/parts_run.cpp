@@ -8,7 +8,7 @@
 #include "evaluator/compiled_function.h"
 
 int runPartsTable(Console& out, DialogueState& s, const PartsList& list,
-                  bool theoreticalValueKnown, bool comparison) {
+                  bool theoreticalValueKnown, bool comparison, PicturePoints* lastRow) {
   PartsRow rows[kMostParts];
   SecondOpinion seconds[kMostParts];
   CompiledFunction f;
@@ -22,7 +22,8 @@ int runPartsTable(Console& out, DialogueState& s, const PartsList& list,
     const long long total = abscissaeOfRun(s);
     row.stuck = total < 0;
     if (!row.stuck) {
-      row.abscissae = evaluateRun(out, s, total, &row.failedPoints);
+      row.abscissae =
+          evaluateRun(out, s, total, &row.failedPoints, k == list.count - 1 ? lastRow : nullptr);
       row.sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
     }
     if (comparison) {

@@ -16,4 +16,8 @@ struct DialogueState : FunctionEntry {
   // value typed, the sum of the values, the first and the last value, and the
   // value at the abscissa being summed.
   float a = 0, b = 0, h = 0, intT = 0, som = 0, prim = 0, ulti = 0, y = 0;
+
+  // Set from the command line for the whole run of the program: the file
+  // that every integration run's picture is written to, or nullptr.
+  const char* picture = nullptr;
 };

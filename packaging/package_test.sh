@@ -35,12 +35,17 @@ printf "$session" | "$built" >"$work/built.out"
 cmp -s "$work/packaged.out" "$work/built.out" || fail "the packaged program's session differs"
 grep -q "Errore Riscontrato =0" "$work/packaged.out" || fail "no report in the session"
 
+# The packaged program draws a run's picture.
+"$program" -f x -a 0 -b 1 -n 4 -g "$work/somme.png" </dev/null | grep -q "Grafico salvato in $work/somme.png" ||
+  fail "the packaged program wrote no picture"
+[ "$(head -c 4 "$work/somme.png" | od -An -tx1 | tr -d ' ')" = 89504e47 ] || fail "the picture is no PNG"
+
 if [ "$check_version" = 1 ]; then
   [ "$("$program" --version </dev/null)" = "newton $version" ] || fail "--version does not give newton $version"
 fi
 
 # The dependencies come from the shared libraries the program links.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libgcc-s1; do
+for library in libc6 libstdc++6 libgcc-s1 libcairo2 libpng16-16 fonts-dejavu-core; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done

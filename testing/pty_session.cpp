@@ -87,3 +87,5 @@ bool PtySession::echoAndLineMode() const {
   if (tcgetattr(master_, &mode) != 0) return false;
   return (mode.c_lflag & ECHO) && (mode.c_lflag & ICANON);
 }
+
+int PtySession::foregroundGroup() const { return tcgetpgrp(master_); }

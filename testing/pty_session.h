@@ -27,6 +27,8 @@ class PtySession {
 
   // Whether the terminal is in its ordinary line mode with echo.
   bool echoAndLineMode() const;
+  // The terminal's foreground process group (a job a shell started), or -1.
+  int foregroundGroup() const;
   const std::string& shown() const { return shown_; }
 
  private:

@@ -1,0 +1,679 @@
+#include "dialogue/picture.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include <png.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/float_format.h"
+#include "dialogue/replacement_file.h"
+
+static_assert(kPictureReasonSize == kReasonSize);
+
+namespace {
+
+// Layout, in pixels: the plot area, and [a, b] inside it with a margin of
+// kInnerMargin on each side, kPictureColumns wide.
+constexpr double kLeft = 110, kTop = 64, kBottom = 580;
+constexpr double kInnerMargin = 30;
+constexpr double kRight = kLeft + 2 * kInnerMargin + kPictureColumns;
+constexpr const char* kFont = "DejaVu Sans";
+
+// Coordinates handed to cairo stay near the picture: its fixed-point
+// numbers overflow far beyond it, and a rectangle down to a y = 0 far out of
+// view only needs to reach past the edge.
+double nearPicture(double pixel) { return std::clamp(pixel, -1000.0, 3000.0); }
+
+// 1, 2 or 5 times a power of ten, about span / wanted.
+double roundStep(double span, int wanted) {
+  const double raw = span / wanted;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0})
+    if (m * power >= raw) return m * power;
+  return 10 * power;
+}
+
+constexpr int kMaxTicks = 32;
+
+struct Ticks {
+  int count = 0;
+  double value[kMaxTicks];
+  char label[kMaxTicks][kFloatTextSize];
+  bool labelled = false;
+};
+
+// Round values in [low, high], labelled in the console's number format when
+// every label is a float and no two neighbours read the same.
+void makeTicks(double low, double high, int wanted, Ticks& ticks) {
+  ticks.count = 0;
+  const double step = roundStep(high - low, wanted);
+  if (!(step > 0) || !std::isfinite(step)) return;
+  // Ticks beyond the float range have no label: they are left out.
+  for (double i = std::ceil(low / step); i * step <= high && ticks.count < kMaxTicks; ++i)
+    if (std::fabs(i * step) <= FLT_MAX) ticks.value[ticks.count++] = i * step;
+  ticks.labelled = true;
+  for (int k = 0; k < ticks.count; ++k) {
+    formatFloat(static_cast<float>(ticks.value[k]), ticks.label[k]);
+    if (k > 0 && std::strcmp(ticks.label[k], ticks.label[k - 1]) == 0) ticks.labelled = false;
+  }
+}
+
+// The least and greatest value of the points that did not fail; false when
+// every point failed.
+bool valueRange(const PicturePoints& p, double& low, double& high) {
+  bool any = false;
+  auto take = [&](double l, double h) {
+    low = any ? std::min(low, l) : l;
+    high = any ? std::max(high, h) : h;
+    any = true;
+  };
+  if (!p.decimated) {
+    for (long long k = 0; k < p.count; ++k)
+      if (!p.failed[k]) take(p.value[k], p.value[k]);
+  } else {
+    for (int c = 0; c < p.columns; ++c)
+      if (p.column[c].okCount) take(p.column[c].low, p.column[c].high);
+  }
+  return any;
+}
+
+void setColour(cairo_t* cr, const PictureColour& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+// The same colour, opaque and darker: the outlines of the rectangles.
+void setOutlineColour(cairo_t* cr, const PictureColour& c) {
+  cairo_set_source_rgba(cr, c.r * 0.8, c.g * 0.8, c.b * 0.8, 0.9);
+}
+
+// The UTF-8 form of a code-page-437 text of length bytes.
+std::string utf8(const char* text, int length) {
+  std::string out;
+  for (int k = 0; k < length; ++k) appendCp437AsUtf8(static_cast<unsigned char>(text[k]), out);
+  return out;
+}
+
+enum Align { kAlignLeft, kAlignCentre, kAlignRight };
+
+// Draws text with its baseline at y; returns its width.
+double drawText(cairo_t* cr, const char* text, double x, double y, Align align) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text, &extents);
+  if (align == kAlignCentre) x -= extents.x_advance / 2;
+  if (align == kAlignRight) x -= extents.x_advance;
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, text);
+  return extents.x_advance;
+}
+
+// The pictures' font, DejaVu Sans of Debian's fonts-dejavu-core, read from
+// its files through FreeType: the lookup by name through fontconfig took
+// three times as long (11 against 3 ms, once a process). Where the files are
+// missing, cairo looks the name up itself.
+constexpr const char* kFontFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+
+// The regular and the bold face, or nullptr for one that could not be read;
+// made once, kept for the process.
+struct FontFaces {
+  cairo_font_face_t* face[2] = {nullptr, nullptr};
+};
+
+const FontFaces& fontFaces() {
+  static const FontFaces faces = [] {
+    FontFaces made;
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) return made;
+    for (int bold = 0; bold < 2; ++bold) {
+      FT_Face face;
+      if (FT_New_Face(library, kFontFiles[bold], 0, &face) == 0)
+        made.face[bold] = cairo_ft_font_face_create_for_ft_face(face, 0);
+    }
+    if (!made.face[0] && !made.face[1]) FT_Done_FreeType(library);
+    return made;
+  }();
+  return faces;
+}
+
+void setFont(cairo_t* cr, double size, bool bold) {
+  if (cairo_font_face_t* face = fontFaces().face[bold])
+    cairo_set_font_face(cr, face);
+  else
+    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+void drawCross(cairo_t* cr, double x, double y, double size) {
+  cairo_move_to(cr, x - size, y - size);
+  cairo_line_to(cr, x + size, y + size);
+  cairo_move_to(cr, x - size, y + size);
+  cairo_line_to(cr, x + size, y - size);
+}
+
+// Where the marks of failed points sit: on y = 0, the value the sums used,
+// or at the edge nearest to it.
+double failedMarkY(const PictureFrame& frame) {
+  return std::clamp(pictureY(frame, 0), frame.top + 8, frame.bottom - 8);
+}
+
+// Every rectangle of one sum: right is true for the right-point sum.
+void drawEveryRectangle(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, bool right,
+                        const PictureColour& colour) {
+  const double zero = nearPicture(pictureY(frame, 0));
+  for (long long k = 1; k < p.count; ++k) {
+    const double height = right ? p.value[k] : p.value[k - 1];
+    const double x0 = pictureX(frame, p.x[k - 1]), x1 = pictureX(frame, p.x[k]);
+    const double top = nearPicture(pictureY(frame, height));
+    cairo_rectangle(cr, x0, std::min(zero, top), x1 - x0, std::fabs(zero - top));
+  }
+  setColour(cr, colour);
+  cairo_fill_preserve(cr);
+  setOutlineColour(cr, colour);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+// The step outline of one sum over the columns: in each covered column,
+// from the lowest to the highest extent of its rectangles (which all stand
+// on y = 0), one filled shape for each run of covered columns.
+void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, bool right,
+                     const PictureColour& colour) {
+  auto top = [&](const PictureColumn& col) {
+    return nearPicture(pictureY(frame, std::max(0.0f, right ? col.excessHigh : col.defectHigh)));
+  };
+  auto bottom = [&](const PictureColumn& col) {
+    return nearPicture(pictureY(frame, std::min(0.0f, right ? col.excessLow : col.defectLow)));
+  };
+  for (int c = 0; c < p.columns;) {
+    if (!p.column[c].covered) {
+      ++c;
+      continue;
+    }
+    int end = c;
+    while (end < p.columns && p.column[end].covered) ++end;
+    cairo_move_to(cr, pictureX(frame, p.threshold[c]), bottom(p.column[c]));
+    for (int d = c; d < end; ++d) {
+      cairo_line_to(cr, pictureX(frame, p.threshold[d]), top(p.column[d]));
+      cairo_line_to(cr, pictureX(frame, p.threshold[d + 1]), top(p.column[d]));
+    }
+    for (int d = end - 1; d >= c; --d) {
+      cairo_line_to(cr, pictureX(frame, p.threshold[d + 1]), bottom(p.column[d]));
+      cairo_line_to(cr, pictureX(frame, p.threshold[d]), bottom(p.column[d]));
+    }
+    cairo_close_path(cr);
+    c = end;
+  }
+  // The outline is all horizontal and vertical edges: drawn without
+  // antialiasing, sharp and about a tenth of the PNG's time faster
+  // (bench/picture_bench.cpp, 10.6 against 9.1 ms).
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  setColour(cr, colour);
+  cairo_fill_preserve(cr);
+  setOutlineColour(cr, colour);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+// The graph: a line through the points that did not fail, broken at each
+// failed point; a point alone between failures is a dot (round caps).
+void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
+  bool joined = false;
+  auto to = [&](double x, double y) {
+    const double px = pictureX(frame, x), py = nearPicture(pictureY(frame, y));
+    if (!joined) {
+      cairo_move_to(cr, px, py);
+      joined = true;
+    }
+    cairo_line_to(cr, px, py);
+  };
+  if (!p.decimated) {
+    for (long long k = 0; k < p.count; ++k) {
+      if (p.failed[k])
+        joined = false;
+      else
+        to(p.x[k], p.value[k]);
+    }
+  } else {
+    // Each column is a stroke through its first value, its extremes and its
+    // last value, at the column's middle.
+    for (int c = 0; c < p.columns; ++c) {
+      const PictureColumn& col = p.column[c];
+      if (!col.okCount) continue;
+      if (col.breakBefore) joined = false;
+      const double middle = (static_cast<double>(p.threshold[c]) + p.threshold[c + 1]) / 2;
+      to(middle, col.first);
+      to(middle, col.low);
+      to(middle, col.high);
+      to(middle, col.last);
+    }
+  }
+  setColour(cr, kGraphColour);
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+// A cross at each failed point; over the columns, a bar along y = 0 for each
+// run of columns with failed points, with a cross at its middle.
+void drawFailedPoints(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
+  const double y = failedMarkY(frame);
+  setColour(cr, kFailedColour);
+  cairo_set_line_width(cr, 2);
+  if (!p.decimated) {
+    for (long long k = 0; k < p.count; ++k)
+      if (p.failed[k]) drawCross(cr, pictureX(frame, p.x[k]), y, 5);
+    cairo_stroke(cr);
+    return;
+  }
+  for (int c = 0; c < p.columns;) {
+    if (!p.column[c].failed) {
+      ++c;
+      continue;
+    }
+    int end = c;
+    while (end < p.columns && p.column[end].failed) ++end;
+    const double x0 = pictureX(frame, p.threshold[c]), x1 = pictureX(frame, p.threshold[end]);
+    drawCross(cr, (x0 + x1) / 2, y, 5);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, x0, y - 1.5, x1 - x0, 3);
+    cairo_fill(cr);
+    c = end;
+  }
+}
+
+void drawAxes(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
+  cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+  cairo_set_line_width(cr, 1.2);
+  if (frame.yMin <= 0 && 0 <= frame.yMax) {
+    const double y = pictureY(frame, 0);
+    cairo_move_to(cr, frame.left, y);
+    cairo_line_to(cr, frame.right, y);
+  }
+  if (frame.xMin <= 0 && 0 <= frame.xMax) {
+    const double x = pictureX(frame, 0);
+    cairo_move_to(cr, x, frame.top);
+    cairo_line_to(cr, x, frame.bottom);
+  }
+  cairo_stroke(cr);
+  // a and b: dashed lines through the whole height.
+  const double dash[] = {6, 4};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+  cairo_set_line_width(cr, 1);
+  for (double x : {static_cast<double>(p.a), static_cast<double>(p.b)}) {
+    cairo_move_to(cr, pictureX(frame, x), frame.top);
+    cairo_line_to(cr, pictureX(frame, x), frame.bottom);
+  }
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
+  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
+  cairo_stroke(cr);
+  setFont(cr, 12, false);
+
+  Ticks ticks;
+  makeTicks(frame.xMin, frame.xMax, 10, ticks);
+  for (int k = 0; k < ticks.count; ++k) {
+    const double x = pictureX(frame, ticks.value[k]);
+    cairo_move_to(cr, x, frame.bottom);
+    cairo_line_to(cr, x, frame.bottom + 5);
+    cairo_stroke(cr);
+    if (ticks.labelled) drawText(cr, ticks.label[k], x, frame.bottom + 19, kAlignCentre);
+  }
+  makeTicks(frame.yMin, frame.yMax, 8, ticks);
+  for (int k = 0; k < ticks.count; ++k) {
+    const double y = pictureY(frame, ticks.value[k]);
+    cairo_move_to(cr, frame.left - 5, y);
+    cairo_line_to(cr, frame.left, y);
+    cairo_stroke(cr);
+    if (ticks.labelled) drawText(cr, ticks.label[k], frame.left - 8, y + 4, kAlignRight);
+  }
+
+  // a and b under the tick labels.
+  char text[kFloatTextSize + 8];
+  char number[kFloatTextSize];
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  formatFloat(p.a, number);
+  std::snprintf(text, sizeof text, "a = %s", number);
+  drawText(cr, text, pictureX(frame, p.a), frame.bottom + 38, kAlignCentre);
+  formatFloat(p.b, number);
+  std::snprintf(text, sizeof text, "b = %s", number);
+  drawText(cr, text, pictureX(frame, p.b), frame.bottom + 38, kAlignCentre);
+}
+
+void drawLegend(cairo_t* cr, const PicturePoints& p, double y) {
+  setFont(cr, 13, false);
+  double x = kLeft;
+  auto label = [&](const char* text) {
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    x += 30 + drawText(cr, text, x + 30, y, kAlignLeft) + 26;
+  };
+  // A swatch of each sum's colour, and one of both laid over each other, as
+  // they are where the rectangles of the two sums overlap.
+  auto swatch = [&](const PictureColour* first, const PictureColour* second) {
+    for (const PictureColour* colour : {first, second}) {
+      if (!colour) continue;
+      cairo_rectangle(cr, x, y - 11, 22, 13);
+      setColour(cr, *colour);
+      cairo_fill_preserve(cr);
+      setOutlineColour(cr, *colour);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+    }
+  };
+  swatch(&kExcessColour, nullptr);
+  label("Per Eccesso (valore a destra)");
+  swatch(&kDefectColour, nullptr);
+  label("Per Difetto (valore a sinistra)");
+  swatch(&kExcessColour, &kDefectColour);
+  label("Entrambe");
+
+  setColour(cr, kGraphColour);
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, x, y - 4);
+  cairo_line_to(cr, x + 22, y - 4);
+  cairo_stroke(cr);
+  label("f(x)");
+
+  if (p.failedCount > 0) {
+    setColour(cr, kFailedColour);
+    cairo_set_line_width(cr, 2);
+    drawCross(cr, x + 11, y - 4, 5);
+    cairo_stroke(cr);
+    label("f non calcolabile (0 nelle somme)");
+  }
+}
+
+std::string floatText(float v) {
+  char text[kFloatTextSize];
+  formatFloat(v, text);
+  return text;
+}
+
+// The title, made smaller where a long function or long bounds would not
+// fit the width.
+void drawTitle(cairo_t* cr, const PictureCaption& caption) {
+  const std::string title = "Integrale definito da " + floatText(caption.a) + " a " + floatText(caption.b) +
+                            " di  f(x) = " + utf8(caption.funzione, caption.lung);
+  constexpr double kSize = 19, kRoom = kPictureWidth - kLeft - 20;
+  setFont(cr, kSize, true);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, title.c_str(), &extents);
+  if (extents.x_advance > kRoom) setFont(cr, kSize * kRoom / extents.x_advance, true);
+  cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
+  drawText(cr, title.c_str(), kLeft, 38, kAlignLeft);
+}
+
+// The caption in two columns: on the left the three results as the report
+// names them, on the right the parts, the step and the points, then the
+// theoretical value and the error when one was given.
+void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
+  setFont(cr, 14, false);
+  cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
+  constexpr double kTopLine = kBottom + 108, kLineHeight = 23, kRightColumn = 620;
+  const std::string left[] = {
+      "Integrale definito per Eccesso = " + floatText(caption.eccesso),
+      "Integrale definito per Difetto = " + floatText(caption.difetto),
+      "Integrale Medio = " + floatText(caption.medio),
+  };
+  for (int k = 0; k < 3; ++k) drawText(cr, left[k].c_str(), kLeft, kTopLine + k * kLineHeight, kAlignLeft);
+
+  std::string points = std::to_string(p.count);
+  if (p.failedCount > 0) points += " (non calcolabili: " + std::to_string(p.failedCount) + ")";
+  std::string right[4] = {
+      "Parti: " + utf8(caption.parts, static_cast<int>(std::strlen(caption.parts))) +
+          "     Passo: " + floatText(caption.h),
+      "Punti calcolati: " + points,
+  };
+  if (caption.hasTheoretical) {
+    right[2] = "Integrale inserito dall'utente = " + floatText(caption.intT);
+    // The error is a percentage; the report prints it bare.
+    const std::string error = floatText(caption.error);
+    right[3] = "Errore Riscontrato = " +
+               (!caption.errorDefined          ? std::string("non calcolabile (valore teorico nullo)")
+                : std::isfinite(caption.error) ? error + " %"
+                                               : error);
+  }
+  for (int k = 0; k < 4; ++k)
+    if (!right[k].empty()) drawText(cr, right[k].c_str(), kRightColumn, kTopLine + k * kLineHeight, kAlignLeft);
+}
+
+void drawPicture(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
+  PictureFrame frame;
+  framePicture(p, frame);
+  setColour(cr, kBackgroundColour);
+  cairo_paint(cr);
+
+  cairo_save(cr);
+  cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
+  cairo_clip(cr);
+  if (!p.decimated) {
+    drawEveryRectangle(cr, frame, p, true, kExcessColour);
+    drawEveryRectangle(cr, frame, p, false, kDefectColour);
+  } else {
+    drawStepOutline(cr, frame, p, true, kExcessColour);
+    drawStepOutline(cr, frame, p, false, kDefectColour);
+  }
+  drawAxes(cr, frame, p);
+  drawGraph(cr, frame, p);
+  drawFailedPoints(cr, frame, p);
+  cairo_restore(cr);
+
+  drawFrameAndTicks(cr, frame, p);
+  drawLegend(cr, p, kBottom + 72);
+  drawTitle(cr, caption);
+  drawCaption(cr, p, caption);
+}
+
+cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsigned int length) {
+  return writeReplacement(*static_cast<ReplacementFile*>(closure), data, length) ? CAIRO_STATUS_WRITE_ERROR
+                                                                                : CAIRO_STATUS_SUCCESS;
+}
+
+// The image as PNG. cairo's own PNG writer compresses hard and tries every
+// row filter, which took 50 to 65 ms for this picture; the fastest deflate
+// level without row filters takes 10 to 17 ms for a file about a third
+// larger. Locals are plain: libpng leaves by longjmp on an error.
+cairo_status_t writePng(cairo_surface_t* surface, ReplacementFile& file) {
+  cairo_surface_flush(surface);
+  // libpng's own handlers print on standard error; the reason is told by
+  // the caller instead.
+  png_structp png = png_create_write_struct(
+      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+      [](png_structp, png_const_charp) {});
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return CAIRO_STATUS_NO_MEMORY;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  png_set_write_fn(
+      png, &file,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        auto* f = static_cast<ReplacementFile*>(png_get_io_ptr(p));
+        if (writeReplacement(*f, data, static_cast<unsigned>(length))) png_error(p, "write");
+      },
+      nullptr);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_IHDR(png, info, kPictureWidth, kPictureHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  static_assert(kPictureWidth <= 4096);
+  static_assert(std::endian::native == std::endian::little);
+  unsigned char row[3 * 4096 + 1];
+  for (int y = 0; y < kPictureHeight; ++y) {
+    // RGB24 keeps each pixel as a native 32-bit word 0x00RRGGBB. Byte
+    // swapped and shifted it is 0x00BBGGRR, whose first three bytes in
+    // memory are R, G and B: each pixel is one four-byte store, whose fourth
+    // byte the next pixel's overwrites. Twice as fast as three byte stores
+    // (this loop was a tenth of the PNG's time).
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < kPictureWidth; ++x) {
+      const std::uint32_t rgb = __builtin_bswap32(pixels[x]) >> 8;
+      std::memcpy(row + 3 * x, &rgb, 4);
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_surface_t* createImage() {
+  return cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureWidth, kPictureHeight);
+}
+
+// Draws into the open file in format, on start's image where it has one;
+// returns the cairo status.
+cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const PicturePoints& points,
+                        const PictureCaption& caption, const PictureStart* start) {
+  cairo_surface_t* surface = nullptr;
+  switch (format) {
+    case kPicturePng:
+      surface = start && start->format == kPicturePng && start->image ? cairo_surface_reference(start->image)
+                                                                      : createImage();
+      break;
+    case kPictureSvg:
+      surface = cairo_svg_surface_create_for_stream(writeToReplacement, &file, kPictureWidth, kPictureHeight);
+      break;
+    case kPicturePdf:
+      surface = cairo_pdf_surface_create_for_stream(writeToReplacement, &file, kPictureWidth, kPictureHeight);
+      break;
+    case kPictureUnsupported:
+      return CAIRO_STATUS_INVALID_FORMAT;
+  }
+  cairo_t* cr = cairo_create(surface);
+  drawPicture(cr, points, caption);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  if (status == CAIRO_STATUS_SUCCESS && format == kPicturePng)
+    status = writePng(surface, file);
+  // Finishing writes the rest of an SVG or PDF; an image stays usable for
+  // the next picture.
+  if (format != kPicturePng) cairo_surface_finish(surface);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  return status;
+}
+
+}  // namespace
+
+void framePicture(const PicturePoints& p, PictureFrame& frame) {
+  frame.left = kLeft;
+  frame.top = kTop;
+  frame.right = kRight;
+  frame.bottom = kBottom;
+  const double a = p.a, span = static_cast<double>(p.b) - p.a;
+  const double margin = span > 0 ? span * kInnerMargin / kPictureColumns : std::max(1.0, std::fabs(a));
+  frame.xMin = a - margin;
+  frame.xMax = static_cast<double>(p.b) + margin;
+
+  double low = 0, high = 0;
+  valueRange(p, low, high);
+  // The rectangles stand on y = 0: it is in view unless every value lies
+  // farther from it than four times their spread, where it would squash
+  // the graph into a line.
+  const double spread = high - low;
+  const bool farFromZero = (low > 0 && low > 4 * spread) || (high < 0 && -high > 4 * spread);
+  if (spread == 0 || !farFromZero) {
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+  }
+  if (high == low) {
+    low -= 1;
+    high += 1;
+  }
+  const double pad = (high - low) * 0.06;
+  frame.yMin = low - pad;
+  frame.yMax = high + pad;
+}
+
+double pictureX(const PictureFrame& f, double x) {
+  return f.left + (x - f.xMin) / (f.xMax - f.xMin) * (f.right - f.left);
+}
+
+double pictureY(const PictureFrame& f, double y) {
+  return f.bottom - (y - f.yMin) / (f.yMax - f.yMin) * (f.bottom - f.top);
+}
+
+void startPicture(PictureFormat format, PictureStart& start) {
+  start.format = format;
+  start.image = nullptr;
+  // The texts of every size the picture uses, drawn once: cairo keeps the
+  // font and its glyphs for the rest of the process.
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  char text[96 + 1];
+  for (int k = 0; k < 95; ++k) text[k] = static_cast<char>(' ' + k);
+  text[95] = '\0';
+  const std::string letters = text + utf8("\x8A\x85\x95\x97", 4);
+  const struct {
+    double size;
+    bool bold;
+  } fonts[] = {{12, false}, {13, false}, {14, false}, {19, true}};
+  for (const auto& font : fonts) {
+    setFont(cr, font.size, font.bold);
+    cairo_move_to(cr, 0, 0);
+    cairo_show_text(cr, letters.c_str());
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  if (format == kPicturePng) {
+    start.image = createImage();
+    cr = cairo_create(start.image);
+    setColour(cr, kBackgroundColour);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+}
+
+void endPictureStart(PictureStart& start) {
+  if (start.image) cairo_surface_destroy(start.image);
+  start.image = nullptr;
+}
+
+int writePicture(const char* file, const PicturePoints& points, const PictureCaption& caption, char* reason,
+                 const PictureStart* start) {
+  const PictureFormat format = pictureFormatOf(file);
+  if (format == kPictureUnsupported) {
+    std::snprintf(reason, kPictureReasonSize, "formato non supportato (si usa .svg, .png o .pdf)");
+    return 1;
+  }
+  ReplacementFile replacement;
+  if (openReplacement(file, replacement, reason)) return 1;
+  const cairo_status_t status = drawInto(replacement, format, points, caption, start);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    if (replacement.error)
+      writeFileReason(replacement.error, reason);
+    else
+      std::snprintf(reason, kPictureReasonSize, "errore nel disegno (%s)", cairo_status_to_string(status));
+    abandonReplacement(replacement);
+    return 1;
+  }
+  return finishReplacement(replacement, reason);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <climits>
+
+// A file replaced whole or not at all: the new contents go to a temporary
+// file beside it, which is renamed over it once complete. A reader of the
+// file sees either the old contents or the new, never a part.
+
+constexpr int kReasonSize = 160;  // room for every reason written below
+
+struct ReplacementFile {
+  char target[PATH_MAX];
+  char temporary[PATH_MAX];
+  int fd = -1;
+  int error = 0;  // the first errno of a failed write, 0 while all went well
+};
+
+// Creates the temporary file for target. Returns 0, or 1 with the reason (in
+// Italian, code page 437) in reason (kReasonSize bytes).
+int openReplacement(const char* target, ReplacementFile& file, char* reason);
+
+// Appends bytes; a failure is remembered in file.error and makes
+// finishReplacement fail. Returns 0, or 1 when the write failed.
+int writeReplacement(ReplacementFile& file, const unsigned char* data, unsigned length);
+
+// Closes the temporary file and renames it over the target. Returns 0, or 1
+// with the reason, the temporary file removed and the target as it was.
+int finishReplacement(ReplacementFile& file, char* reason);
+
+// Gives up: the temporary file is closed and removed, the target untouched.
+void abandonReplacement(ReplacementFile& file);
+
+// The Italian reason for errno value error, code page 437.
+void writeFileReason(int error, char* reason);

@@ -1,0 +1,64 @@
+#include "dialogue/run_picture.h"
+
+#include <string>
+#include <system_error>
+
+#include "console/cp437.h"
+#include "dialogue/rectangle_sums.h"
+
+RunPicture::~RunPicture() {
+  if (started.valid()) started.wait();
+  endPictureStart(start);
+}
+
+PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
+  if (s.picture == nullptr) return nullptr;
+  picture.points = std::make_unique<PicturePoints>();
+  startPicturePoints(*picture.points, s.a, s.b, kPictureColumns);
+  // What needs no point (the font, the image) is made beside the
+  // evaluation, ready by the time the points are.
+  const PictureFormat format = pictureFormatOf(s.picture);
+  try {
+    picture.started = std::async(std::launch::async, [&picture, format] { startPicture(format, picture.start); });
+  } catch (const std::system_error&) {
+    // No thread to spare: the picture is drawn without its start.
+  }
+  return picture.points.get();
+}
+
+void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s, const char* parts,
+                   bool theoreticalValueKnown, const char* before) {
+  if (!picture.points) return;
+  const RectangleSums sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
+  PictureCaption caption;
+  caption.funzione = s.funzione;
+  caption.lung = s.lung;
+  caption.a = s.a;
+  caption.b = s.b;
+  caption.parts = parts;
+  caption.h = s.h;
+  caption.eccesso = static_cast<float>(sums.eccesso);
+  caption.difetto = static_cast<float>(sums.difetto);
+  caption.medio = static_cast<float>(sums.medio);
+  caption.hasTheoretical = theoreticalValueKnown;
+  caption.intT = s.intT;
+  // As the report: no error against a theoretical value of 0.
+  caption.errorDefined = theoreticalValueKnown && s.intT != 0;
+  if (caption.errorDefined) caption.error = percentageError(sums.medio, s.intT);
+
+  if (picture.started.valid()) picture.started.get();
+  char reason[kPictureReasonSize];
+  const int status = writePicture(s.picture, *picture.points, caption, reason, &picture.start);
+  // The name comes from the command line, in UTF-8; the console writes code
+  // page 437.
+  std::string file;
+  appendUtf8AsCp437(s.picture, file);
+  console.writeText(before);
+  if (status == 0) {
+    console.writeText("Grafico salvato in ");
+    console.writeText(file.c_str());
+  } else {
+    console.writeText("Grafico non salvato: ");
+    console.writeText(reason);
+  }
+}
