@@ -22,3 +22,7 @@ long long estimateAbscissae(float a, float b, float passo);
 // capacity of them) and leaves ind on the one after the last written.
 // Returns how many were written: 0 once ind is above b.
 int fillAbscissae(float& ind, float b, float passo, float* out, int capacity);
+
+// The same walk without writing the abscissae: ind goes on by at most
+// capacity of them. Returns how many it passed: 0 once ind is above b.
+int skipAbscissae(float& ind, float b, float passo, int capacity);

@@ -1,18 +1,17 @@
 #include "dialogue/integration_run.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <future>
-#include <memory>
 
 #include "console/choice.h"
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
 #include "dialogue/picture_points.h"
+#include "dialogue/point_pipeline.h"
 #include "dialogue/run_picture.h"
 #include "dialogue/rectangle_sums.h"
+#include "dialogue/running_sum.h"
 #include "dialogue/value_check.h"
 #include "evaluator/compiled_function.h"
 #include "dialogue/point_value.h"
@@ -120,120 +119,50 @@ class Progress {
   std::chrono::steady_clock::time_point lastShown_{};
 };
 
-// One block of abscissae and their values. The arrays are left
-// uninitialised: every entry up to count is written before it is read.
-struct PointBlock {
-  explicit PointBlock(int size)
-      : abscissae(new float[size]), values(new float[size]), failed(new unsigned char[size]) {}
-  std::unique_ptr<float[]> abscissae;
-  std::unique_ptr<float[]> values;
-  std::unique_ptr<unsigned char[]> failed;
-  int count = 0;
-};
+// Each failed point of a block, in order: the message and its key wait.
+void tellOfFailedPoints(Console& console, Progress& progress, const PointBlock& block) {
+  for (int k = 0, left = block.failures; left > 0; ++k) {
+    if (!block.failed[k]) continue;
+    --left;
+    progress.end();
+    reportFailedPoint(console);
+  }
+}
 
 // The evaluation loop: f at every abscissa from a while it is not above b,
-// summed in their order. The abscissae are taken in blocks whose values are
-// computed in parallel; failed points are then told of one by one, in order,
-// so the screen is the same as if every point had been evaluated in turn.
+// summed in their order (point_pipeline.h says how the work is shared out).
+// The failed points of a block are told of (or only counted, when
+// failedPoints is given) before its values are added; adding prints
+// nothing, so the screen is the same as if every point had been evaluated
+// and added in turn. Gives how many abscissae were evaluated.
 //
-// Walking the abscissae and summing are chains of float additions that only
-// this thread can do. When there is more than one block, a block is
-// evaluated on other threads while this one walks the next block's abscissae
-// and then sums the block before.
-//
-// With a picture, each block's points go to its collector right after they
-// are summed, while the next block is evaluated. Measured with
-// tools/picture_timing.sh (10,000,000 parts of sen(x)+2 and of x): the
-// collector there cost the run about 5 ms, against about 10 ms when the
-// evaluating thread ran it after each block's evaluation, which every core
-// was waiting for.
+// With a picture, each block's points go to its collector on this thread,
+// in order, while the next blocks are evaluated.
 long long evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
                             long long* failedPoints, PicturePoints* picture) {
-  constexpr int kBlock = 1 << 20;
   CompiledFunction f;
   compileFunction(s.entry.funzione, s.entry.lung, f);
   Progress progress(console, total);
   long long done = 0;
-
-  float som = 0;
-  float y = s.y;
-  float prim = s.prim;
-  const float a = s.a;
-  auto sum = [&](const PointBlock& block) {
-    // The messages of the failed points first, in their order: the sum
-    // prints nothing, so the screen is the same.
-    const unsigned char* failed = block.failed.get();
-    const unsigned char* end = failed + block.count;
+  // Without any abscissa (b below a) prim and y keep what they held.
+  RunningSum sum{0, s.prim, s.y, 0};
+  sumPointsInOrder(f, s.a, s.b, passo, total, sum, programPool(), [&](const PointBlock& block) {
     if (failedPoints != nullptr) {
-      *failedPoints += std::count(failed, end, 1);
+      *failedPoints += block.failures;
     } else {
-      for (const unsigned char* k = std::find(failed, end, 1); k != end;
-           k = std::find(k + 1, end, 1)) {
-        progress.end();
-        reportFailedPoint(console);
-      }
+      tellOfFailedPoints(console, progress, block);
     }
-    // One long chain of float additions in the points' order, kept in
-    // registers.
-    float runningSum = som;
-    float lastValue = y;
-    float valueAtA = prim;
-    const float* values = block.values.get();
-    const float* abscissae = block.abscissae.get();
-    for (int k = 0; k < block.count; ++k) {
-      lastValue = values[k];
-      if (abscissae[k] == a) valueAtA = lastValue;
-      runningSum = runningSum + lastValue;
+    if (picture) {
+      addPicturePoints(*picture, block.abscissae, block.values, block.failed, block.count);
     }
-    som = runningSum;
-    y = lastValue;
-    prim = valueAtA;
-    if (picture) addPicturePoints(*picture, abscissae, values, block.failed.get(), block.count);
     done += block.count;
     progress.update(done);
-  };
-
-  // total may be an estimate: the walk itself says where it ends.
-  const int size = static_cast<int>(std::clamp<long long>(total, 1, kBlock));
-  float ind = s.a;
-  PointBlock first(size);
-  first.count = fillAbscissae(ind, s.b, passo, first.abscissae.get(), size);
-  if (ind > s.b) {
-    // The whole walk in one block, evaluated here (a short one stays on
-    // this thread).
-    evaluatePoints(f, first.abscissae.get(), first.count, first.values.get(), first.failed.get(),
-                   [&](int inBlock) { progress.update(done + inBlock); });
-    sum(first);
-  } else {
-    PointBlock second(size);
-    PointBlock* now = &first;
-    PointBlock* next = &second;
-    std::atomic<int> evaluatedInBlock{0};
-    auto startEvaluation = [&](PointBlock& block) {
-      evaluatedInBlock.store(0);
-      return std::async(std::launch::async, [&f, &block, &evaluatedInBlock] {
-        evaluatePoints(f, block.abscissae.get(), block.count, block.values.get(),
-                       block.failed.get(), [&](int inBlock) { evaluatedInBlock.store(inBlock); });
-      });
-    };
-    // Declared after the blocks, so that leaving early (the script of a test
-    // ending, say) waits for the evaluation before the blocks go.
-    std::future<void> running = startEvaluation(*now);
-    while (now->count > 0) {
-      next->count = fillAbscissae(ind, s.b, passo, next->abscissae.get(), size);
-      while (running.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
-        progress.update(done + evaluatedInBlock.load());
-      running.get();
-      if (next->count > 0) running = startEvaluation(*next);
-      sum(*now);
-      std::swap(now, next);
-    }
-  }
+  });
   progress.end();
-  s.som = som;
-  s.y = y;
-  s.prim = prim;
-  s.ulti = y;
+  s.som = sum.som;
+  s.prim = sum.prim;
+  s.y = sum.ulti;
+  s.ulti = sum.ulti;
   return done;
 }
 

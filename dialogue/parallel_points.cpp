@@ -8,43 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <vector>
-
-namespace {
-
-// Fewer points than this per thread do not pay for starting the thread.
-constexpr int kPointsPerThread = 4096;
-// Threads claim their work, and count the points done, in pieces of this
-// size.
-constexpr int kPiece = 4096;
-
-void evaluateRange(const CompiledFunction& f, const float* abscissae, int first, int last,
-                   float* values, unsigned char* failed) {
-  int k = first;
-  for (; k + kBatch <= last; k += kBatch)
-    evaluateCompiledBatch(f, abscissae + k, values + k, failed + k);
-  for (; k < last; ++k) failed[k] = evaluateCompiled(f, abscissae[k], values[k]);
-}
-
-// Evaluates pieces of kPiece points, each claimed from next, until none is
-// left. Threads that claim their work as they go stay busy to the end even
-// when they share cores with other work (the run's own walk and sum).
-void evaluateClaimedPieces(const CompiledFunction& f, const float* abscissae, int count,
-                           float* values, unsigned char* failed, std::atomic<int>& next,
-                           std::atomic<int>& done, const PointsDone& pointsDone) {
-  for (;;) {
-    const int piece = next.fetch_add(kPiece);
-    if (piece >= count) return;
-    const int end = std::min(count, piece + kPiece);
-    evaluateRange(f, abscissae, piece, end, values, failed);
-    const int total = done.fetch_add(end - piece) + (end - piece);
-    if (pointsDone) pointsDone(total);
-  }
-}
 
 // The cores this process may run on (fewer than the machine's under an
 // affinity mask such as taskset's).
@@ -56,41 +19,99 @@ int usableCores() {
   return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
-}  // namespace
+EvaluationPool::EvaluationPool(int maxHelpers) : maxHelpers_(std::max(maxHelpers, 0)) {}
 
-int threadsForPoints(int count) {
-  static const int cores = usableCores();
-  return std::clamp(count / kPointsPerThread, 1, cores);
+EvaluationPool::~EvaluationPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+// Threads are started as a tree: the caller starts the first of a batch,
+// and each one started starts two more before it takes its part, so that
+// the caller loses the time of one thread start, not of all of them (about
+// 30 to 100 microseconds each, measured; 14 one after the other took 0.4 to
+// 1.6 ms).
+void EvaluationPool::startThread(int index, int first, int end) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  threads_.emplace_back([this, index, first, end] { helperLoop(index, first, end); });
+}
+
+void EvaluationPool::helperLoop(int index, int first, int end) {
+  for (int child = first + 2 * (index - first) + 1, k = 0; k < 2 && child < end; ++k, ++child)
+    startThread(child, first, end);
+  unsigned long seen = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || runs_ != seen; });
+    if (stopping_) return;
+    seen = runs_;
+    if (index >= wanted_) continue;
+    const std::function<void()>& work = *work_;
+    lock.unlock();
+    work();
+    lock.lock();
+    if (--running_ == 0) through_.notify_one();
+  }
+}
+
+void EvaluationPool::waitForHelpers() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  through_.wait(lock, [&] { return running_ == 0; });
+  work_ = nullptr;
+}
+
+void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
+                         const std::function<void()>& callerWork) {
+  helpers = std::clamp(helpers, 0, maxHelpers_);
+  if (helpers == 0) {
+    callerWork();
+    return;
+  }
+  int first = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    first = started_;
+    started_ = std::max(started_, helpers);
+    work_ = &helperWork;
+    wanted_ = helpers;
+    running_ = helpers;
+    ++runs_;
+  }
+  wake_.notify_all();
+  // A thread started now sees this run as new: its count of runs seen
+  // starts at 0, and runs_ is above 0 from here on.
+  if (first < helpers) startThread(first, first, helpers);
+  try {
+    callerWork();
+  } catch (...) {
+    waitForHelpers();
+    throw;
+  }
+  waitForHelpers();
+}
+
+EvaluationPool& programPool() {
+  static EvaluationPool pool(usableCores() - 1);
+  return pool;
 }
 
 void evaluatePoints(const CompiledFunction& f, const float* abscissae, int count, float* values,
-                    unsigned char* failed, const PointsDone& pointsDone) {
+                    unsigned char* failed) {
+  constexpr int kPiece = 4096;
   std::atomic<int> next{0};
-  std::atomic<int> done{0};
-  int threads = threadsForPoints(count);
-
-  // The helpers say when they are through, so the calling thread can report
-  // progress while it waits for them without sleeping past their end.
-  std::mutex mutex;
-  std::condition_variable finished;
-  int running = threads - 1;
-  std::vector<std::thread> helpers;
-  helpers.reserve(threads - 1);
-  for (int t = 1; t < threads; ++t) {
-    helpers.emplace_back([&] {
-      evaluateClaimedPieces(f, abscissae, count, values, failed, next, done, PointsDone{});
-      std::lock_guard<std::mutex> lock(mutex);
-      if (--running == 0) finished.notify_one();
-    });
-  }
-  evaluateClaimedPieces(f, abscissae, count, values, failed, next, done, pointsDone);
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      if (finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; }))
-        break;
+  auto work = [&] {
+    for (int first; (first = next.fetch_add(kPiece)) < count;) {
+      const int end = std::min(count, first + kPiece);
+      int k = first;
+      for (; k + kBatch <= end; k += kBatch)
+        evaluateCompiledBatch(f, abscissae + k, values + k, failed + k);
+      for (; k < end; ++k) failed[k] = evaluateCompiled(f, abscissae[k], values[k]);
     }
-    if (pointsDone) pointsDone(done.load());
-  }
-  for (std::thread& helper : helpers) helper.join();
+  };
+  EvaluationPool& pool = programPool();
+  pool.run(std::min(pool.maxHelpers(), (count + kPiece - 1) / kPiece - 1), work, work);
 }

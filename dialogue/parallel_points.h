@@ -1,22 +1,65 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "evaluator/compiled_function.h"
 
 // The points of an integration run do not depend on each other, so their
-// values are computed on all the machine's cores; the run then sums them,
-// and tells of failed points, in their order.
+// values are computed on all the cores the process may use. The threads that
+// do it are started once, on first need, and sleep between runs: a run wakes
+// them once and creates none.
 
-// Called now and then on the calling thread with the number of points of
-// the current call evaluated so far.
-using PointsDone = std::function<void(int done)>;
+// The cores this process may run on (fewer than the machine's under an
+// affinity mask such as taskset's), at least 1.
+int usableCores();
+
+class EvaluationPool {
+ public:
+  // A pool of at most maxHelpers threads besides the caller's.
+  explicit EvaluationPool(int maxHelpers);
+  // Stops and joins the threads; no run may be going on.
+  ~EvaluationPool();
+  EvaluationPool(const EvaluationPool&) = delete;
+  EvaluationPool& operator=(const EvaluationPool&) = delete;
+
+  int maxHelpers() const { return maxHelpers_; }
+
+  // Runs helperWork on helpers of the pool's threads (clamped to 0 to
+  // maxHelpers, started here if they are not yet) while the calling thread
+  // runs callerWork, and returns once every one of them has returned.
+  // helperWork must return by itself once callerWork is over, also when
+  // callerWork leaves by an exception, which is passed on after the helpers
+  // are through. One run at a time.
+  void run(int helpers, const std::function<void()>& helperWork,
+           const std::function<void()>& callerWork);
+
+ private:
+  void startThread(int index, int first, int end);
+  void helperLoop(int index, int first, int end);
+  void waitForHelpers();
+
+  const int maxHelpers_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable through_;
+  const std::function<void()>* work_ = nullptr;
+  int wanted_ = 0;           // helpers taking part in the current run
+  int running_ = 0;          // of those, the ones not through yet
+  unsigned long runs_ = 0;   // counts the runs, so a helper sees a new one
+  bool stopping_ = false;
+  int started_ = 0;          // threads started or being started
+  std::vector<std::thread> threads_;
+};
+
+// The program's pool: a helper for every usable core but the caller's.
+EvaluationPool& programPool();
 
 // values[k] = f(abscissae[k]) for k < count, and failed[k] = 1 where the
-// evaluation failed (values[k] is then 0), else 0. Nothing is printed.
-// A block of a few thousand points stays on the calling thread.
+// evaluation failed (values[k] is then 0), else 0, on the program's pool, in
+// pieces of a few thousand points. Nothing is printed.
 void evaluatePoints(const CompiledFunction& f, const float* abscissae, int count, float* values,
-                    unsigned char* failed, const PointsDone& pointsDone = {});
-
-// How many threads evaluatePoints uses for count points.
-int threadsForPoints(int count);
+                    unsigned char* failed);

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <future>
 #include <memory>
-#include <thread>
-#include <vector>
 
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
@@ -91,12 +89,10 @@ void evaluatePieces(const Walk& walk, long long firstPiece, int pieces, PieceRes
   };
   const long long points = std::min<long long>(walk.total - firstPiece * kPiece,
                                                static_cast<long long>(pieces) * kPiece);
-  const int threads = threadsForPoints(static_cast<int>(points));
-  std::vector<std::thread> helpers;
-  helpers.reserve(threads - 1);
-  for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
+  // A thread for every piece, up to the program's pool and this one.
+  const int helpers = static_cast<int>(std::min<long long>(
+      programPool().maxHelpers(), (points + kPiece - 1) / kPiece - 1));
+  programPool().run(helpers, work, work);
 }
 
 }  // namespace
