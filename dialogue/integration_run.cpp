@@ -77,13 +77,17 @@ bool askWhetherTheoreticalValueIsKnown(Console& console) {
 
 }  // namespace
 
-void writeReportHeading(Console& console, const DialogueState& s) {
+void writeIntegralTitle(Console& console, const DialogueState& s) {
   console.writeText("\n\n   L'integrale definito da ");
   console.writeFloat(s.a);
   console.writeText(" a ");
   console.writeFloat(s.b);
   console.writeText(" di\n\n ");
   writeFunction(console, s.entry);
+}
+
+void writeReportHeading(Console& console, const DialogueState& s) {
+  writeIntegralTitle(console, s);
   console.writeText("\n\n  Utilizzando un passo uguale a ");
   console.writeFloat(s.h);
 }

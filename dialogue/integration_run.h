@@ -27,6 +27,9 @@ void integrationReport(Console& console, DialogueState& s, bool theoreticalValue
 long long abscissaeOfRun(const DialogueState& s);
 extern const char kStepStuckMessage[];
 
+// The report's first lines: the interval and f(x) as the program prints it.
+void writeIntegralTitle(Console& console, const DialogueState& s);
+
 // The heading: the bounds, the function and the step, without clearing.
 void writeReportHeading(Console& console, const DialogueState& s);
 

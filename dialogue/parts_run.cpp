@@ -32,12 +32,7 @@ int runPartsTable(Console& out, DialogueState& s, const PartsList& list,
     }
   }
 
-  out.writeText("\n\n   L'integrale definito da ");
-  out.writeFloat(s.a);
-  out.writeText(" a ");
-  out.writeFloat(s.b);
-  out.writeText(" di\n\n ");
-  writeFunction(out, s.entry);
+  writeIntegralTitle(out, s);
   if (theoreticalValueKnown) {
     out.writeText("\n\nIntegrale inserito dall'utente =");
     out.writeFloat(s.intT);
