@@ -114,8 +114,8 @@ void evaluateBlock(Pipeline& p, PointBlock& block, int index) {
   for (k = 0; k < count; ++k) failures += block.failed[k];
   block.failures = failures;
   // The picture's share of the block, here rather than on the calling
-  // thread, whose time is the run's: with 15 threads, 10,000,000 points
-  // folded there added about 4 ms to a run of 40 (tools/picture_timing.sh).
+  // thread, whose time is the run's (picture_points.cpp has the figures).
+  // Hot: a block of 4096 points folds in about 2.6 us.
   block.picture.made = false;
   if (p.picture) foldPictureBlock(*p.picture, block.abscissae, block.values, block.failed, count, block.picture);
   change(p, block.evaluated, index + 1);
