@@ -3,6 +3,7 @@
 // not depend on the number of points past a few hundred).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -86,6 +87,50 @@ void BM_CollectWarmBlocks(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_CollectWarmBlocks)->Unit(benchmark::kMillisecond);
+
+// The run's share-out: each block of the pipeline's size folded on its own
+// (as the evaluating threads do, spread over them), and the part left to
+// the calling thread, the merge of each folded block in order.
+constexpr int kPipelineBlock = 4096;
+
+void foldBlocks(const PicturePoints& p, std::vector<PictureBlockColumns>& folded) {
+  const Run& r = run();
+  for (int k = 0, b = 0; k < kPoints; k += kPipelineBlock, ++b) {
+    const int n = std::min(kPipelineBlock, kPoints - k);
+    foldPictureBlock(p, r.x.data() + k, r.value.data() + k, r.failed.data() + k, n, folded[b]);
+  }
+}
+
+void BM_FoldBlocks(benchmark::State& state) {
+  auto p = std::make_unique<PicturePoints>();
+  startPicturePoints(*p, 0, 1, kPictureColumns);
+  std::vector<PictureBlockColumns> folded((kPoints + kPipelineBlock - 1) / kPipelineBlock);
+  run();
+  for (auto _ : state) {
+    foldBlocks(*p, folded);
+    benchmark::DoNotOptimize(folded[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_FoldBlocks)->Unit(benchmark::kMillisecond);
+
+void BM_MergeFoldedBlocks(benchmark::State& state) {
+  auto p = std::make_unique<PicturePoints>();
+  startPicturePoints(*p, 0, 1, kPictureColumns);
+  std::vector<PictureBlockColumns> folded((kPoints + kPipelineBlock - 1) / kPipelineBlock);
+  foldBlocks(*p, folded);
+  const Run& r = run();
+  for (auto _ : state) {
+    startPicturePoints(*p, 0, 1, kPictureColumns);
+    for (int k = 0, b = 0; k < kPoints; k += kPipelineBlock, ++b) {
+      const int n = std::min(kPipelineBlock, kPoints - k);
+      addPictureBlock(*p, folded[b], r.x.data() + k, r.value.data() + k, r.failed.data() + k, n);
+    }
+    benchmark::DoNotOptimize(p->column[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_MergeFoldedBlocks)->Unit(benchmark::kMillisecond);
 
 // The first picture of a process also pays for loading the font; the
 // figures below are for the later ones.

@@ -140,8 +140,9 @@ void tellOfFailedPoints(Console& console, Progress& progress, const PointBlock& 
 // nothing, so the screen is the same as if every point had been evaluated
 // and added in turn. Gives how many abscissae were evaluated.
 //
-// With a picture, each block's points go to its collector on this thread,
-// in order, while the next blocks are evaluated.
+// With a picture, each block is folded into its columns by the thread that
+// evaluates it, and the columns are merged into the collector on this
+// thread, in order.
 long long evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
                             long long* failedPoints, PicturePoints* picture) {
   CompiledFunction f;
@@ -157,11 +158,11 @@ long long evaluateAbscissae(Console& console, DialogueState& s, float passo, lon
       tellOfFailedPoints(console, progress, block);
     }
     if (picture) {
-      addPicturePoints(*picture, block.abscissae, block.values, block.failed, block.count);
+      addPictureBlock(*picture, block.picture, block.abscissae, block.values, block.failed, block.count);
     }
     done += block.count;
     progress.update(done);
-  });
+  }, picture);
   progress.end();
   s.som = sum.som;
   s.prim = sum.prim;

@@ -624,9 +624,17 @@ double pictureY(const PictureFrame& f, double y) {
 void startPicture(PictureFormat format, PictureStart& start) {
   start.format = format;
   start.image = nullptr;
-  // The texts of every size the picture uses, drawn once: cairo keeps the
-  // font and its glyphs for the rest of the process.
-  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  // The texts of every size the picture uses, drawn once on a surface of
+  // the picture's kind: cairo keeps the font and its glyphs, as images for
+  // a PNG and as outlines for an SVG or PDF, for the rest of the process.
+  // The SVG or PDF is finished into nothing, so that what writing one
+  // needs the first time (its glyphs' outlines from the font, the PDF's
+  // font subsetting and compression) is ready too.
+  cairo_write_func_t discard = [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; };
+  cairo_surface_t* scratch =
+      format == kPictureSvg   ? cairo_svg_surface_create_for_stream(discard, nullptr, 1, 1)
+      : format == kPicturePdf ? cairo_pdf_surface_create_for_stream(discard, nullptr, 1, 1)
+                              : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
   cairo_t* cr = cairo_create(scratch);
   char text[96 + 1];
   for (int k = 0; k < 95; ++k) text[k] = static_cast<char>(' ' + k);
@@ -642,6 +650,7 @@ void startPicture(PictureFormat format, PictureStart& start) {
     cairo_show_text(cr, letters.c_str());
   }
   cairo_destroy(cr);
+  cairo_surface_finish(scratch);
   cairo_surface_destroy(scratch);
   if (format == kPicturePng) {
     start.image = createImage();

@@ -56,6 +56,21 @@ struct PicturePoints {
   bool failedSinceOk = false;
 };
 
+// One block of the run folded into columns on its own, on the thread that
+// evaluated it, for addPictureBlock to merge on the calling thread: the
+// columns from that of the block's first point to that of its last, as if
+// no point came before the block.
+constexpr int kBlockColumnsCapacity = 32;
+
+struct PictureBlockColumns {
+  bool made = false;      // false when the block spans more columns than fit
+  int first = 0, last = 0;  // the columns of the first and the last point
+  int failedCount = 0;
+  bool failedAtEnd = false;  // a point failed after the block's last ok one
+  float firstValue = 0, lastValue = 0;
+  PictureColumn column[kBlockColumnsCapacity];  // columns first to last
+};
+
 // Starts an empty collection for a run on [a, b] (b >= a) drawn with columns
 // pixel columns (1 to kMaxPictureColumns) between a and b.
 void startPicturePoints(PicturePoints& points, float a, float b, int columns);
@@ -65,3 +80,16 @@ void startPicturePoints(PicturePoints& points, float a, float b, int columns);
 // The run's hot path: see the note in the .cpp for its cost.
 void addPicturePoints(PicturePoints& points, const float* abscissae, const float* values,
                       const unsigned char* failed, int count);
+
+// Folds count points (count >= 1) of a block into block, for points started
+// with startPicturePoints: reads only its a, b, columns and thresholds,
+// which stay as they are for the whole run, so any thread may call it while
+// the calling thread adds earlier blocks.
+void foldPictureBlock(const PicturePoints& points, const float* abscissae, const float* values,
+                      const unsigned char* failed, int count, PictureBlockColumns& block);
+
+// As addPicturePoints, for the next block of the run, with what
+// foldPictureBlock made of it: the same columns, merged instead of folded
+// point by point where block.made and the points are no longer all kept.
+void addPictureBlock(PicturePoints& points, const PictureBlockColumns& block, const float* abscissae,
+                     const float* values, const unsigned char* failed, int count);

@@ -131,17 +131,18 @@ TEST(PicturePoints, KeepsEveryPointUpToTheLimitThenFoldsThemIntoColumns) {
 // and sparse ones (rectangles wider than a column), cut into blocks of
 // every kind: the columns are those of the point-by-point reckoning, and
 // the failed points are all counted.
+struct RunCase {
+  float a, step;
+  int count, columns;
+};
+const RunCase kRunCases[] = {
+    {0, 1.0f / 200000, 200001, 1000},  // 200 points a column
+    {-1, 2.0f / 700, 701, 1000},       // a rectangle spans one to two columns
+    {3, 0.25f, 600, 37},
+};
+
 TEST(PicturePoints, ColumnsAreThoseOfThePointByPointReckoningWhateverTheBlocks) {
-  struct Case {
-    float a, step;
-    int count, columns;
-  };
-  const Case cases[] = {
-      {0, 1.0f / 200000, 200001, 1000},  // 200 points a column
-      {-1, 2.0f / 700, 701, 1000},       // a rectangle spans one to two columns
-      {3, 0.25f, 600, 37},
-  };
-  for (const Case& c : cases) {
+  for (const RunCase& c : kRunCases) {
     const RunPoints run = makeRun(c.a, c.step, c.count);
     const std::vector<PictureColumn>* want = nullptr;
     std::vector<PictureColumn> reference;
@@ -162,6 +163,32 @@ TEST(PicturePoints, ColumnsAreThoseOfThePointByPointReckoningWhateverTheBlocks) 
     float highest = 0;
     for (const PictureColumn& col : reference) highest = std::max(highest, col.okCount ? col.high : 0);
     EXPECT_EQ(highest, 1e30f);
+  }
+}
+
+// The same runs with each block folded on its own and merged in order, as
+// the evaluating threads and the calling thread share them: blocks of one
+// point, blocks that fail whole, blocks across the switch from every point
+// to the columns, and blocks spanning more columns than a block's folding
+// holds.
+TEST(PicturePoints, BlocksFoldedApartAndMergedGiveTheSameColumns) {
+  for (const RunCase& c : kRunCases) {
+    const RunPoints run = makeRun(c.a, c.step, c.count);
+    for (int block : {1, 7, 300, 502, 4096}) {
+      SCOPED_TRACE(testing::Message() << "count " << c.count << " block " << block);
+      auto p = std::make_unique<PicturePoints>();
+      startPicturePoints(*p, c.a, run.x.back(), c.columns);
+      auto folded = std::make_unique<PictureBlockColumns>();
+      for (std::size_t k = 0; k < run.x.size(); k += block) {
+        const int n = static_cast<int>(std::min<std::size_t>(block, run.x.size() - k));
+        foldPictureBlock(*p, run.x.data() + k, run.value.data() + k, run.failed.data() + k, n, *folded);
+        addPictureBlock(*p, *folded, run.x.data() + k, run.value.data() + k, run.failed.data() + k, n);
+      }
+      ASSERT_TRUE(p->decimated);
+      EXPECT_EQ(p->count, c.count);
+      expectSameColumns(referenceColumns(*p, run), *p);
+      EXPECT_EQ(p->failedCount, std::count(run.failed.begin(), run.failed.end(), 1));
+    }
   }
 }
 

@@ -25,6 +25,7 @@ struct Pipeline {
   PointBlock* spare;  // where the calling thread evaluates a block it takes over
   bool walkWrites;              // whether the walk writes the abscissae
   const TakeOver& takeOver;
+  const PicturePoints* picture;  // the run's picture, or nullptr
   std::atomic<int> claimed{0};  // the next block to be claimed for evaluation
   std::atomic<int> helping{0};  // helpers that have taken up their part
   // Where a thread that has waited long sleeps (waitForChange).
@@ -112,6 +113,11 @@ void evaluateBlock(Pipeline& p, PointBlock& block, int index) {
   int failures = 0;
   for (k = 0; k < count; ++k) failures += block.failed[k];
   block.failures = failures;
+  // The picture's share of the block, here rather than on the calling
+  // thread, whose time is the run's (picture_points.cpp has the figures).
+  // Hot: a block of 4096 points folds in about 2.6 us.
+  block.picture.made = false;
+  if (p.picture) foldPictureBlock(*p.picture, block.abscissae, block.values, block.failed, count, block.picture);
   change(p, block.evaluated, index + 1);
 }
 
@@ -274,13 +280,14 @@ void walkAndAdd(Pipeline& p, float a, RunningSum& sum, const BlockEvaluated& eva
 }  // namespace
 
 void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, long long total,
-                      RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated) {
-  sumPointsInOrder(f, a, b, passo, total, sum, pool, evaluated, TakeOver{});
+                      RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated,
+                      const PicturePoints* picture) {
+  sumPointsInOrder(f, a, b, passo, total, sum, pool, evaluated, TakeOver{}, picture);
 }
 
 void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, long long total,
                       RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated,
-                      const TakeOver& takeOver) {
+                      const TakeOver& takeOver, const PicturePoints* picture) {
   const long long blocks = std::max(1LL, (total + kBlockPoints - 1) / kBlockPoints);
   const int helpers = static_cast<int>(std::min<long long>(pool.maxHelpers(), blocks - 1));
   // With helpers, each thread's block and three more walked ahead: the
@@ -291,7 +298,7 @@ void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, 
   // Alone, the calling thread writes the abscissae as it walks, into its
   // own cache; with helpers, each writes those of the blocks it evaluates.
   PointBlock* storage = blocksOfAtLeast(slots + 1);
-  Pipeline p{f, b, passo, storage, slots, storage + slots, helpers == 0, takeOver};
+  Pipeline p{f, b, passo, storage, slots, storage + slots, helpers == 0, takeOver, picture};
   for (int k = 0; k < slots; ++k) {
     p.ring[k].walked.store(0, std::memory_order_relaxed);
     p.ring[k].evaluated.store(0, std::memory_order_relaxed);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "dialogue/parallel_points.h"
+#include "dialogue/picture_points.h"
 #include "dialogue/running_sum.h"
 #include "evaluator/compiled_function.h"
 
@@ -31,6 +32,9 @@ struct PointBlock {
   unsigned char failed[kBlockPoints];  // 1 where the evaluation failed (value 0)
   int count = 0;                       // abscissae in the block
   int failures = 0;                    // how many of them failed
+  // For a run with a picture, the block folded into its columns by the
+  // thread that evaluated it (else made is false).
+  PictureBlockColumns picture;
   // The hand-over between the threads, each word 1 + the index in the run of
   // the block that stands here once its abscissae are all written (walked)
   // and once its values are (evaluated).
@@ -46,9 +50,12 @@ using BlockEvaluated = std::function<void(const PointBlock& block)>;
 // above b, added to sum in the order of the abscissae, as if one point after
 // the other were evaluated and added. total, the number of abscissae or an
 // estimate of it, decides how many of the pool's threads take part. The
-// walk must end (abscissae.h says when it does).
+// walk must end (abscissae.h says when it does). With picture, each block
+// is also folded for it (foldPictureBlock) by the thread that evaluates it,
+// for evaluated to add with addPictureBlock.
 void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, long long total,
-                      RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated);
+                      RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated,
+                      const PicturePoints* picture = nullptr);
 
 // A helper that holds the block to add for longer than takeOverAfter times
 // what evaluating a block takes the calling thread (a helper the system
@@ -62,4 +69,4 @@ struct TakeOver {
 };
 void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, long long total,
                       RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated,
-                      const TakeOver& takeOver);
+                      const TakeOver& takeOver, const PicturePoints* picture = nullptr);
