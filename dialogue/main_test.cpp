@@ -883,11 +883,10 @@ const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
 TEST(Picture, EveryRunThatPrintsResultsWritesItAndSaysSo) {
   PictureFolder folder;
   const std::string png = folder.path("somme.png");
-  // One run, one with the comparison, and a table, whose picture is its last
-  // row's: the same as the one run with that number of parts draws.
+  // One run and a table, whose picture is its last row's: the same as the
+  // one run with that number of parts draws.
   const std::vector<std::string> cases[] = {
       {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "4"},
-      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "4", "--confronto"},
       {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "10,4"},
   };
   const std::string single = folder.path("singola.png");
@@ -922,6 +921,32 @@ TEST(Picture, EveryRunThatPrintsResultsWritesItAndSaysSo) {
   EXPECT_EQ(runWithArguments({"-fx", "-a0", "-b1", "-n10", "-t0.5", "-g", second}).status, 0);
   EXPECT_TRUE(fileText(png.c_str()) == fileText(second.c_str()));
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"seconda.png", "singola.png", "somme.png"}));
+}
+
+// With the comparison the caption carries both opinions, for one run and for
+// a table's last row alike: read back from the PDF's text.
+TEST(Picture, TheCaptionCarriesTheSecondOpinion) {
+  if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  PictureFolder folder;
+  const std::string pdf = folder.path("somme.pdf");
+  const std::string text = folder.path("somme.txt");
+  // 10^7 parts of 1 on [0, 1]: the run's walk drifts to 9456692 abscissae
+  // and sums 0.945669; the comparison takes 10000001 and sums 1.
+  const std::vector<std::string> cases[] = {
+      {"-f1", "-a0", "-b1", "-n10000000", "-t1", "-c"},
+      {"-f1", "-a0", "-b1", "-n4,10000000", "-t1", "--confronto"},
+  };
+  for (const auto& arguments : cases) {
+    std::vector<std::string> withPicture = arguments;
+    withPicture.insert(withPicture.end(), {"-g", pdf});
+    const CommandRun drawn = runWithArguments(withPicture);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    ASSERT_EQ(std::system(("pdftotext " + pdf + " " + text).c_str()), 0);
+    const std::string caption = fileText(text.c_str());
+    for (const char* part : {"Integrale Medio = 0.945669", "(confronto 1)", "Punti calcolati: 9456692",
+                             "(confronto 10000001)"})
+      EXPECT_NE(caption.find(part), std::string::npos) << part << " in " << caption;
+  }
 }
 
 // A picture that cannot be written is told, and is no fault of the run: the

@@ -101,10 +101,11 @@ int runOnce(OneShotValues& run, Console& out, std::FILE* err) {
     // The picture of a table is its last row's.
     const int last = run.partsList.count - 1;
     const int status = runPartsTable(out, run.s, run.partsList, run.theoreticalValueKnown, run.comparison,
-                                     beginRunPicture(picture, run.s));
+                                     beginRunPicture(picture, run.s), &run.second);
     if (picture.points && picture.points->count > 0) {
       // The table ends its last line.
-      endRunPicture(out, picture, run.s, run.partsList.word[last], run.theoreticalValueKnown, "\n");
+      endRunPicture(out, picture, run.s, run.partsList.word[last], run.theoreticalValueKnown, "\n",
+                    run.comparison ? &run.second : nullptr);
       out.writeText("\n");
     }
     return status;
@@ -128,7 +129,8 @@ int runOnce(OneShotValues& run, Console& out, std::FILE* err) {
     writeReportResults(out, run.s, run.theoreticalValueKnown);
   }
   if (run.comparison) writeComparison(out, run.second, run.theoreticalValueKnown, run.s.intT);
-  endRunPicture(out, picture, run.s, run.partsList.word[0], run.theoreticalValueKnown);
+  endRunPicture(out, picture, run.s, run.partsList.word[0], run.theoreticalValueKnown, "\n\n",
+                run.comparison ? &run.second : nullptr);
   out.writeText("\n");
   return total < 0 ? kExitStepStuck : kExitDone;
 }

@@ -8,7 +8,8 @@
 #include "evaluator/compiled_function.h"
 
 int runPartsTable(Console& out, DialogueState& s, const PartsList& list,
-                  bool theoreticalValueKnown, bool comparison, PicturePoints* lastRow) {
+                  bool theoreticalValueKnown, bool comparison, PicturePoints* lastRow,
+                  SecondOpinion* lastRowSecond) {
   PartsRow rows[kMostParts];
   SecondOpinion seconds[kMostParts];
   CompiledFunction f;
@@ -37,6 +38,7 @@ int runPartsTable(Console& out, DialogueState& s, const PartsList& list,
     out.writeText("\n\nIntegrale inserito dall'utente =");
     out.writeFloat(s.intT);
   }
+  if (comparison && lastRowSecond != nullptr && list.count > 0) *lastRowSecond = seconds[list.count - 1];
   out.writeText("\n\n");
   PartsTableOptions options;
   options.theoreticalValueKnown = theoreticalValueKnown;

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "dialogue/parts_list.h"
+#include "dialogue/second_opinion.h"
 #include "dialogue/state.h"
 
 struct PicturePoints;
@@ -18,6 +19,8 @@ struct PicturePoints;
 // comparison is set, and writes the report on out. Gives kExitDone, or
 // kExitStepStuck when the step of some row cannot advance (after the whole
 // table). Leaves s.h and the sums of the last row in s. lastRow, when given,
-// receives the points of the last row, as its sums take them.
+// receives the points of the last row, as its sums take them, and
+// lastRowSecond, when given with comparison, that row's second opinion.
 int runPartsTable(Console& out, DialogueState& s, const PartsList& list,
-                  bool theoreticalValueKnown, bool comparison, PicturePoints* lastRow = nullptr);
+                  bool theoreticalValueKnown, bool comparison, PicturePoints* lastRow = nullptr,
+                  SecondOpinion* lastRowSecond = nullptr);

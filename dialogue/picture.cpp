@@ -425,20 +425,27 @@ void drawTitle(cairo_t* cr, const PictureCaption& caption) {
 
 // The caption in two columns: on the left the three results as the report
 // names them, on the right the parts, the step and the points, then the
-// theoretical value and the error when one was given.
+// theoretical value and the error when one was given; with the second
+// opinion, its figure in brackets after each of the run's own.
 void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
   setFont(cr, 14, false);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   constexpr double kTopLine = kBottom + 108, kLineHeight = 23, kRightColumn = 620;
-  const std::string left[] = {
+  std::string left[] = {
       "Integrale definito per Eccesso = " + floatText(caption.eccesso),
       "Integrale definito per Difetto = " + floatText(caption.difetto),
       "Integrale Medio = " + floatText(caption.medio),
   };
+  if (caption.hasComparison) {
+    left[0] += "   (confronto " + floatText(caption.comparisonEccesso) + ")";
+    left[1] += "   (confronto " + floatText(caption.comparisonDifetto) + ")";
+    left[2] += "   (confronto " + floatText(caption.comparisonMedio) + ")";
+  }
   for (int k = 0; k < 3; ++k) drawText(cr, left[k].c_str(), kLeft, kTopLine + k * kLineHeight, kAlignLeft);
 
   std::string points = std::to_string(p.count);
   if (p.failedCount > 0) points += " (non calcolabili: " + std::to_string(p.failedCount) + ")";
+  if (caption.hasComparison) points += "   (confronto " + std::to_string(caption.comparisonAbscissae) + ")";
   std::string right[4] = {
       "Parti: " + utf8(caption.parts, static_cast<int>(std::strlen(caption.parts))) +
           "     Passo: " + floatText(caption.h),
@@ -452,6 +459,11 @@ void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
                (!caption.errorDefined          ? std::string("non calcolabile (valore teorico nullo)")
                 : std::isfinite(caption.error) ? error + " %"
                                                : error);
+    if (caption.hasComparison && caption.errorDefined) {
+      const std::string comparisonError = floatText(caption.comparisonError);
+      right[3] += "   (confronto " +
+                  (std::isfinite(caption.comparisonError) ? comparisonError + " %" : comparisonError) + ")";
+    }
   }
   for (int k = 0; k < 4; ++k)
     if (!right[k].empty()) drawText(cr, right[k].c_str(), kRightColumn, kTopLine + k * kLineHeight, kAlignLeft);

@@ -24,6 +24,12 @@ struct PictureCaption {
   float intT = 0;
   bool errorDefined = false;  // false for a theoretical value of 0
   float error = 0;
+  // The second opinion (--confronto), shown beside each result: its sums,
+  // its error and the abscissae it took.
+  bool hasComparison = false;
+  float comparisonEccesso = 0, comparisonDifetto = 0, comparisonMedio = 0;
+  float comparisonError = 0;
+  long long comparisonAbscissae = 0;
 };
 
 constexpr int kPictureReasonSize = 160;

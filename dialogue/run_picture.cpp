@@ -27,7 +27,7 @@ PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
 }
 
 void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s, const char* parts,
-                   bool theoreticalValueKnown, const char* before) {
+                   bool theoreticalValueKnown, const char* before, const SecondOpinion* second) {
   if (!picture.points) return;
   const RectangleSums sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
   PictureCaption caption;
@@ -45,6 +45,14 @@ void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s
   // As the report: no error against a theoretical value of 0.
   caption.errorDefined = theoreticalValueKnown && s.intT != 0;
   if (caption.errorDefined) caption.error = percentageError(sums.medio, s.intT);
+  if (second != nullptr && second->computed) {
+    caption.hasComparison = true;
+    caption.comparisonEccesso = static_cast<float>(second->sums.eccesso);
+    caption.comparisonDifetto = static_cast<float>(second->sums.difetto);
+    caption.comparisonMedio = static_cast<float>(second->sums.medio);
+    if (caption.errorDefined) caption.comparisonError = percentageError(second->sums.medio, s.intT);
+    caption.comparisonAbscissae = second->exactAbscissae;
+  }
 
   if (picture.started.valid()) picture.started.get();
   char reason[kPictureReasonSize];

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "dialogue/picture.h"
+#include "dialogue/second_opinion.h"
 #include "dialogue/state.h"
 
 // The picture of one integration run, for a program started with --grafico
@@ -30,7 +31,9 @@ PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s);
 // After the result lines of a run begun with beginRunPicture: writes the
 // picture to s.picture and tells it on console, after the line ends in
 // before, as "Grafico salvato in FILE" or "Grafico non salvato: " and the
-// reason, with no line end. parts is the number of parts as typed. Does
-// nothing when the run has no picture.
+// reason, with no line end. parts is the number of parts as typed; second,
+// when given, the run's second opinion, which the caption shows beside the
+// results. Does nothing when the run has no picture.
 void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s, const char* parts,
-                   bool theoreticalValueKnown, const char* before = "\n\n");
+                   bool theoreticalValueKnown, const char* before = "\n\n",
+                   const SecondOpinion* second = nullptr);
