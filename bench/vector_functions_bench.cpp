@@ -50,25 +50,30 @@ void BM_Libm(benchmark::State& state) {
   state.SetLabel(kFunctions[state.range(0)].name);
 }
 
-using LaneFunction = __m256d (*)(__m256d, int&);
+// As the vector batch does it: eight registers (32 points) to a call, the
+// flagged lanes redone by applyFunction.
+constexpr int kRegisters = 8;
 
-template <LaneFunction function>
 VECTOR_FUNCTION_CODE void evaluateAll(int arg, const std::vector<float>& xs, std::vector<float>& out) {
-  for (std::size_t k = 0; k + 4 <= xs.size(); k += 4) {
-    int scalarLanes;
-    const __m256d values = function(_mm256_cvtps_pd(_mm_loadu_ps(xs.data() + k)), scalarLanes);
-    _mm_storeu_ps(out.data() + k, _mm256_cvtpd_ps(values));
-    for (int lane = 0; lane < 4; ++lane) {
-      if (!(scalarLanes >> lane & 1)) continue;
-      float value = xs[k + lane];
-      applyFunction(arg, value);
-      out[k + lane] = value;
+  for (std::size_t first = 0; first + 4 * kRegisters <= xs.size(); first += 4 * kRegisters) {
+    __m256d lanes[kRegisters];
+    __m256d results[kRegisters];
+    int scalarLanes[kRegisters];
+    for (int v = 0; v < kRegisters; ++v) lanes[v] = _mm256_cvtps_pd(_mm_loadu_ps(xs.data() + first + 4 * v));
+    functionOfLanes(arg, lanes, kRegisters, results, scalarLanes);
+    for (int v = 0; v < kRegisters; ++v) {
+      float* values = out.data() + first + 4 * v;
+      _mm_storeu_ps(values, _mm256_cvtpd_ps(results[v]));
+      for (int lane = 0; lane < 4; ++lane) {
+        if (!(scalarLanes[v] >> lane & 1)) continue;
+        values[lane] = xs[first + 4 * v + lane];
+        applyFunction(arg, values[lane]);
+      }
     }
   }
 }
 
-template <LaneFunction function>
-void vectorBench(benchmark::State& state) {
+void BM_Vector(benchmark::State& state) {
   if (!vectorBatchAvailable()) {
     state.SkipWithError("no AVX2 and FMA");
     return;
@@ -77,7 +82,7 @@ void vectorBench(benchmark::State& state) {
   const std::vector<float>& xs = points();
   std::vector<float> out(xs.size());
   for (auto _ : state) {
-    evaluateAll<function>(arg, xs, out);
+    evaluateAll(arg, xs, out);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -88,10 +93,6 @@ void vectorBench(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Libm)->DenseRange(0, 4);
-BENCHMARK(vectorBench<sineOfLanes>)->Arg(0)->Name("BM_Vector/sen");
-BENCHMARK(vectorBench<cosineOfLanes>)->Arg(1)->Name("BM_Vector/cos");
-BENCHMARK(vectorBench<tangentOfLanes>)->Arg(2)->Name("BM_Vector/tan");
-BENCHMARK(vectorBench<logarithmOfLanes>)->Arg(3)->Name("BM_Vector/ln");
-BENCHMARK(vectorBench<squareRootOfLanes>)->Arg(4)->Name("BM_Vector/rad");
+BENCHMARK(BM_Vector)->DenseRange(0, 4);
 
 BENCHMARK_MAIN();

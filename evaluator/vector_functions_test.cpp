@@ -117,11 +117,13 @@ TEST_F(VectorFunctions, FlagsWhatOnlyTheScalarCodeDecides) {
     int arg;
     float x;
   };
+  const float infinity = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
       {kSen, static_cast<float>(kTrigonometricLimit)}, {kCos, -1e30f}, {kTan, 3e38f},
-      {kSen, 0.0f}, {kSen, -0.0f}, {kSen, 0x1p-140f}, {kTan, 0.0f},
-      {kLn, 0.0f}, {kLn, -0.0f}, {kLn, -1.0f}, {kLn, 1.0f},
-      {kRad, 0.0f}, {kRad, -0.0f}, {kRad, -4.0f},
+      {kSen, 0.0f}, {kSen, -0.0f}, {kSen, 0x1p-140f}, {kTan, 0.0f}, {kCos, infinity},
+      {kLn, 0.0f}, {kLn, -0.0f}, {kLn, -1.0f}, {kLn, 1.0f}, {kLn, infinity}, {kLn, nan},
+      {kRad, 0.0f}, {kRad, -0.0f}, {kRad, -4.0f}, {kRad, infinity}, {kRad, nan},
   };
   for (const Case& c : cases)
     EXPECT_EQ(flagsOf(c.arg, c.x), 1) << nameOf(c.arg) << "(" << std::hexfloat << c.x << ")";
