@@ -253,19 +253,29 @@ INLINE_CODE __m256d roundedSquareRoot(__m256d a, __m256d flagged, int& scalarLan
 // answer for whatever the value.
 template <int arg>
 INLINE_CODE __m256d approximation(__m256d x, __m256d& flagged) {
-  if constexpr (arg == kSen) return sineApproximation(x, flagged);
-  if constexpr (arg == kCos) return cosineApproximation(x, flagged);
-  if constexpr (arg == kTan) return tangentApproximation(x, flagged);
-  if constexpr (arg == kLn) return logarithmApproximation(x, flagged);
-  if constexpr (arg == kRad) return squareRootApproximation(x, flagged);
+  static_assert(arg == kSen || arg == kCos || arg == kTan || arg == kLn || arg == kRad);
+  if constexpr (arg == kSen) {
+    return sineApproximation(x, flagged);
+  } else if constexpr (arg == kCos) {
+    return cosineApproximation(x, flagged);
+  } else if constexpr (arg == kTan) {
+    return tangentApproximation(x, flagged);
+  } else if constexpr (arg == kLn) {
+    return logarithmApproximation(x, flagged);
+  } else {
+    return squareRootApproximation(x, flagged);
+  }
 }
 
 // The approximation a rounded to float, with the lanes whose float could
 // differ from applyFunction's set in scalarLanes.
 template <int arg>
 INLINE_CODE __m256d guarded(__m256d a, __m256d flagged, int& scalarLanes) {
-  if constexpr (arg == kRad) return roundedSquareRoot(a, flagged, scalarLanes);
-  return roundedUnlessNearMidpoint(a, flagged, scalarLanes);
+  if constexpr (arg == kRad) {
+    return roundedSquareRoot(a, flagged, scalarLanes);
+  } else {
+    return roundedUnlessNearMidpoint(a, flagged, scalarLanes);
+  }
 }
 
 // The registers one after another: they are independent, so the processor
