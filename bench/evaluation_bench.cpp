@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "console/scripted_console.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
 
@@ -52,10 +51,13 @@ void BM_Textual(benchmark::State& state) {
   char funzione[kTextSize];
   int lung;
   copyText(kFunctions[state.range(0)].text, funzione, lung);
-  ScriptedConsole console("");
   const std::vector<float>& xs = abscissae();
   for (auto _ : state) {
-    for (float x : xs) benchmark::DoNotOptimize(fx(console, funzione, lung, x));
+    for (float x : xs) {
+      float value;
+      benchmark::DoNotOptimize(evaluateText(funzione, lung, x, value));
+      benchmark::DoNotOptimize(value);
+    }
   }
   state.SetItemsProcessed(state.iterations() * xs.size());
   state.SetLabel(kFunctions[state.range(0)].text);

@@ -2,21 +2,34 @@
 
 #include <cstdlib>
 #include <cstring>
+
+#include "console/platform_config.h"
+
+#if NEWTON_HAVE_STRTOLD_L
 #include <locale.h>
+#endif
+
+// The reading is the long double nearest the decimal text, as the x87
+// extended format rounds it.
+static_assert(kLongDoubleIsX87Extended);
+
+#include "console/characters.h"
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isLeadingSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// The C locale, whatever locale the process may be in: the point is always
-// the decimal separator.
-locale_t cLocale() {
+// The conversion in the C locale, whatever locale the process may be in:
+// the point is always the decimal separator.
+long double readInCLocale(const char* text) {
+#if NEWTON_HAVE_STRTOLD_L
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return locale;
+  return strtold_l(text, nullptr, locale);
+#else
+  return std::strtold(text, nullptr);  // the process stays in the C locale
+#endif
 }
 
 // Length of the number at text (sign, digits and one point, exponent), or 0
@@ -62,7 +75,7 @@ long double readDecimal(const char* text, const char** end) {
   if (length >= sizeof local) copy = heap = static_cast<char*>(std::malloc(length + 1));
   std::memcpy(copy, start, length);
   copy[length] = '\0';
-  long double value = strtold_l(copy, nullptr, cLocale());
+  long double value = readInCLocale(copy);
   std::free(heap);
   return value;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "console/pty_session.h"
+#include "testing/pty_session.h"
 
 namespace {
 

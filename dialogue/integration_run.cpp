@@ -7,90 +7,98 @@
 #include <future>
 #include <memory>
 
+#include "console/choice.h"
+#include "console/ctrl.h"
 #include "console/number_reading.h"
 #include "dialogue/abscissae.h"
-#include "dialogue/ctrl.h"
 #include "dialogue/parallel_points.h"
 #include "evaluator/compiled_function.h"
-#include "evaluator/point_eval.h"
+#include "dialogue/point_value.h"
 
 namespace {
 
-// The decimal value of the word in Input, unrounded (64-bit significand).
-long double typedValue(const DialogueState& s) { return readDecimal(s.Input); }
+// Reads one word; when it is a number, gives true and its value, unrounded
+// (64-bit significand).
+bool readNumber(Console& console, long double& value) {
+  char Input[kInputSize];
+  console.readWord(Input);
+  if (ctrl(Input) != 0) return false;
+  value = readDecimal(Input);
+  return true;
+}
 
 // A typed bound or theoretical value must have a float: the question is asked
 // again when it has none.
-bool fitsFloat(Console& console, const DialogueState& s) {
-  if (std::isfinite(static_cast<float>(typedValue(s)))) return true;
+bool fitsFloat(Console& console, long double value) {
+  if (std::isfinite(static_cast<float>(value))) return true;
   console.writeText("\nValore fuori dall'intervallo consentito");
   return false;
 }
 
 // Asks with prompt until the word is a number with a float, which it gives;
 // a word that is not a number only brings the prompt again.
-float askValue(Console& console, DialogueState& s, const char* prompt) {
+float askValue(Console& console, const char* prompt) {
+  long double value = 0;
+  bool controllo;
   do {
     console.writeText(prompt);
-    console.readWord(s.Input);
-    s.controllo = ctrl(s.Input) != 0 || !fitsFloat(console, s);
-  } while (s.controllo);
-  return static_cast<float>(typedValue(s));
+    controllo = !readNumber(console, value) || !fitsFloat(console, value);
+  } while (controllo);
+  return static_cast<float>(value);
 }
 
-void askUpperBound(Console& console, DialogueState& s) {
+// The typed b is compared with a unrounded.
+float askUpperBound(Console& console, float a) {
+  long double value = 0;
+  bool controllo;
   do {
     console.writeText("\n\na =");
-    console.writeFloat(s.a);
+    console.writeFloat(a);
     console.writeText("\n\nInserisci  b(N.B.  b > a) -->");
-    console.readWord(s.Input);
-    s.controllo = ctrl(s.Input) != 0 || !fitsFloat(console, s);
-    if (!s.controllo && !(typedValue(s) > s.a)) {
+    controllo = !readNumber(console, value) || !fitsFloat(console, value);
+    if (!controllo && !(value > a)) {
       console.writeText("\nb deve essere maggiore di a");
-      s.controllo = 1;
+      controllo = true;
     }
-  } while (s.controllo);
-  s.b = static_cast<float>(typedValue(s));
+  } while (controllo);
+  return static_cast<float>(value);
 }
 
-// Leaves the accepted word in Input: the step is computed from it again.
-void askNumberOfParts(Console& console, DialogueState& s) {
+// Gives the number of parts unrounded: the step is computed from it.
+long double askNumberOfParts(Console& console) {
+  long double parts = 0;
+  bool controllo;
   do {
     console.writeText("\n\nInserisci il numero di parti in cui vuoi divere l'intervallo:-->");
-    console.readWord(s.Input);
-    s.controllo = ctrl(s.Input);
-    if (!s.controllo && !(typedValue(s) > 0)) {
+    controllo = !readNumber(console, parts);
+    if (!controllo && !(parts > 0)) {
       console.writeText("\nb deve essere maggiore di 0");
-      s.controllo = 1;
+      controllo = true;
     }
-  } while (s.controllo);
+  } while (controllo);
+  return parts;
 }
 
-void askWhetherTheoreticalValueIsKnown(Console& console, DialogueState& s) {
+constexpr int kYes = 1;
+constexpr int kNo = 2;
+
+bool askWhetherTheoreticalValueIsKnown(Console& console) {
+  int yesorno;
   do {
     console.writeText("\n\nConosci il valore teorico dell'integrale?\n1. Si   2. No  --->  ");
-    console.readWord(s.Input);
-    s.controllo = 0;
-    if (ctrl(s.Input) == 1) {
-      console.writeText("Valore non valido");
-      s.controllo = 1;
-    } else if (int answer = wordIntValue(s.Input); answer < 1 || answer > 2) {
-      console.writeText("Valore non supportato");
-      console.waitKey();
-      s.controllo = 1;
-    }
-  } while (s.controllo);
-  s.yesorno = wordIntValue(s.Input);
+    yesorno = readChoice(console, kYes, kNo);
+  } while (yesorno == kNoChoice);
+  return yesorno == kYes;
 }
 
-void printHeading(Console& console, DialogueState& s) {
+void printHeading(Console& console, const DialogueState& s) {
   console.clearScreen();
   console.writeText("\n\n   L'integrale definito da ");
   console.writeFloat(s.a);
   console.writeText(" a ");
   console.writeFloat(s.b);
   console.writeText(" di\n\n ");
-  for (s.i = 0; s.i < s.lung; ++s.i) console.writeChar(s.funzione[s.i]);
+  writeFunction(console, s.entry);
   console.writeText("\n\n  Utilizzando un passo uguale a ");
   console.writeFloat(s.h);
 }
@@ -149,7 +157,7 @@ struct PointBlock {
 void evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total) {
   constexpr int kBlock = 1 << 20;
   CompiledFunction f;
-  compileFunction(s.funzione, s.lung, f);
+  compileFunction(s.entry.funzione, s.entry.lung, f);
   Progress progress(console, total);
   long long done = 0;
 
@@ -228,7 +236,8 @@ void evaluateAbscissae(Console& console, DialogueState& s, float passo, long lon
   s.ulti = y;
 }
 
-void printResults(Console& console, const DialogueState& s, float passo) {
+void printResults(Console& console, const DialogueState& s, float passo,
+                  bool theoreticalValueKnown) {
   // Each product is formed afresh at extended precision for every line that
   // uses it; only the printed value is rounded to float.
   const long double som = s.som;
@@ -241,7 +250,7 @@ void printResults(Console& console, const DialogueState& s, float passo) {
   console.writeFloat(static_cast<float>(difetto));
   console.writeText("\n\nIntegrale Medio =");
   console.writeFloat(static_cast<float>(medio));
-  if (s.yesorno != 1) return;
+  if (!theoreticalValueKnown) return;
   console.writeText("\n\nIntegrale inserito dall'utente =");
   console.writeFloat(s.intT);
   console.writeText("\n\nErrore Riscontrato =");
@@ -255,22 +264,7 @@ void printResults(Console& console, const DialogueState& s, float passo) {
 
 }  // namespace
 
-void integrationRun(Console& console, DialogueState& s) {
-  s.a = askValue(console, s, "\nInserisci  a-->");
-  console.clearScreen();
-  askUpperBound(console, s);
-  console.clearScreen();
-
-  console.writeText("\n\nIntegrale definito da ");
-  console.writeText("\na =");
-  console.writeFloat(s.a);
-  console.writeText("\nb =");
-  console.writeFloat(s.b);
-  askNumberOfParts(console, s);
-  s.h = static_cast<float>((static_cast<long double>(s.b) - s.a) / typedValue(s));
-  askWhetherTheoreticalValueIsKnown(console, s);
-  if (s.yesorno == 1) s.intT = askValue(console, s, "\n\nInserisci  il valore teorico dell'integrale-->");
-
+void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown) {
   printHeading(console, s);
   const float passo = s.h;
   // Walking the abscissae once beforehand finds a step that never reaches b
@@ -283,7 +277,28 @@ void integrationRun(Console& console, DialogueState& s) {
     console.writeText("\n\nPasso troppo piccolo: l'ascissa non avanza fino a b.");
   } else {
     evaluateAbscissae(console, s, passo, total);
-    printResults(console, s, passo);
+    printResults(console, s, passo, theoreticalValueKnown);
   }
+}
+
+void integrationRun(Console& console, DialogueState& s) {
+  s.a = askValue(console, "\nInserisci  a-->");
+  console.clearScreen();
+  s.b = askUpperBound(console, s.a);
+  console.clearScreen();
+
+  console.writeText("\n\nIntegrale definito da ");
+  console.writeText("\na =");
+  console.writeFloat(s.a);
+  console.writeText("\nb =");
+  console.writeFloat(s.b);
+  const long double parts = askNumberOfParts(console);
+  s.h = static_cast<float>((static_cast<long double>(s.b) - s.a) / parts);
+  const bool theoreticalValueKnown = askWhetherTheoreticalValueIsKnown(console);
+  if (theoreticalValueKnown) {
+    s.intT = askValue(console, "\n\nInserisci  il valore teorico dell'integrale-->");
+  }
+
+  integrationReport(console, s, theoreticalValueKnown);
   console.waitKey();
 }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/float_format.h"
-#include "console/scripted_console.h"
-#include "evaluator/point_eval.h"
+#include "dialogue/point_value.h"
+#include "testing/scripted_console.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ std::string userValue(const std::string& value, const std::string& error) {
 // A dialogue state holding the finished function text.
 DialogueState withFunction(const std::string& text) {
   DialogueState s;
-  text.copy(s.funzione, text.size());
-  s.lung = static_cast<int>(text.size());
+  text.copy(s.entry.funzione, text.size());
+  s.entry.lung = static_cast<int>(text.size());
   s.ins = 1;
   return s;
 }
@@ -214,7 +214,7 @@ TEST(IntegrationRun, ManyPointsGiveWhatOnePointAtATimeGives) {
                                      static_cast<long double>(std::stold(c.parts)));
     float som = 0, prim = 0, y = 0;
     for (float ind = c.a; !(ind > c.b); ind = ind + passo) {
-      y = fx(reference, s.funzione, s.lung, ind);
+      y = fx(reference, s.entry.funzione, s.entry.lung, ind);
       if (ind == c.a) prim = y;
       som = som + y;
     }

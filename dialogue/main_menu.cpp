@@ -1,7 +1,6 @@
 #include "dialogue/main_menu.h"
 
-#include "console/number_reading.h"
-#include "dialogue/ctrl.h"
+#include "console/choice.h"
 #include "dialogue/integration_run.h"
 #include "editor/entry_loop.h"
 
@@ -19,33 +18,21 @@ void showMainMenu(Console& console) {
 
 void mainMenuLoop(Console& console, DialogueState& s) {
   for (;;) {
-    s.controllo = 0;
     console.clearScreen();
     showMainMenu(console);
-    console.readWord(s.Input);
-    if (ctrl(s.Input) == 1) {
-      // The screen is cleared at once: the user only sees the menu again.
-      console.writeText("Valore non valido");
-      s.controllo = 1;
-    } else if (int option = wordIntValue(s.Input); option < 1 || option > 3) {
-      console.writeText("Valore non supportato");
-      s.controllo = 1;
-      console.waitKey();
-    }
-    if (s.controllo == 1) continue;
-
-    s.scelta = wordIntValue(s.Input);
-    if (s.scelta == 1) {
-      entryLoop(console, s);
-    } else if (s.scelta == 2) {
+    // A refused word only brings the menu back.
+    const int scelta = readChoice(console, 1, 3);
+    if (scelta == 1) {
+      entryLoop(console, s.entry);
+      s.ins = 1;
+    } else if (scelta == 2) {
       if (s.ins == 1) {
         integrationRun(console, s);
       } else {
         console.writeText("\n\n\tDevi prima inserire la funzione!!");
         console.waitKey();
       }
-    }
-    if (s.scelta == 3) {
+    } else if (scelta == 3) {
       console.writeText("\n\nArrivederci e Grazie");
       console.waitKey();
       return;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/scripted_console.h"
+#include "testing/scripted_console.h"
 
 namespace {
 
@@ -18,6 +18,8 @@ const std::string kGoodbye = "\n\nArrivederci e Grazie[KEY]";
 const std::string kInvalid = "Valore non valido";
 const std::string kUnsupported = "Valore non supportato[KEY]";
 const std::string kNoFunction = "\n\n\tDevi prima inserire la funzione!![KEY]";
+const std::string kEntryStarts = "[CLS]\n\t\tMenù inserimento\n";
+const std::string kAskA = "\nInserisci  a-->";
 
 // Runs the main menu on typed input that ends the program with option 3.
 std::string session(const std::string& typed) {
@@ -59,15 +61,29 @@ TEST(MainMenu, TwoWordsOnOneLineServeTwoQuestions) {
   ScriptedConsole console("7 1\n");
   DialogueState state;
   EXPECT_THROW(mainMenuLoop(console, state), ScriptEnded);
-  EXPECT_EQ(console.output().substr(0, (kMenu + kUnsupported + kMenu).size()),
-            kMenu + kUnsupported + kMenu);
-  EXPECT_EQ(state.scelta, 1);
+  EXPECT_EQ(console.output().substr(0, (kMenu + kUnsupported + kMenu + kEntryStarts).size()),
+            kMenu + kUnsupported + kMenu + kEntryStarts);
+}
+
+// The menu sets ins once an entry has finished, and it stays set: a second
+// entry left unfinished does not take it back.
+TEST(MainMenu, AFinishedEntryOpensOptionTwoForTheRestOfTheRun) {
+  ScriptedConsole console("1 11 24 1 11");
+  DialogueState state;
+  EXPECT_THROW(mainMenuLoop(console, state), ScriptEnded);
+  EXPECT_EQ(state.ins, 1);
+
+  const std::string afterEntry = kMenu + kAskA;
+  ScriptedConsole integration("1 11 24 2");
+  DialogueState fresh;
+  EXPECT_THROW(mainMenuLoop(integration, fresh), ScriptEnded);
+  EXPECT_TRUE(integration.output().ends_with(afterEntry)) << integration.output();
 }
 
 TEST(MainMenu, ProgramStartsWithABlankText) {
   DialogueState state;
-  EXPECT_EQ(std::string(state.funzione, kTextSize), std::string(kTextSize, ' '));
-  EXPECT_EQ(state.lung, 0);
+  EXPECT_EQ(std::string(state.entry.funzione, kTextSize), std::string(kTextSize, ' '));
+  EXPECT_EQ(state.entry.lung, 0);
   EXPECT_EQ(state.ins, 0);
   EXPECT_EQ(state.a, 0.0f);
 }

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/pty_session.h"
+#include "testing/pty_session.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
 #include "dialogue/parallel_points.h"
 
+#include "console/platform_config.h"
+
+#if NEWTON_HAVE_SCHED_GETAFFINITY
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -45,8 +49,10 @@ void evaluateClaimedPieces(const CompiledFunction& f, const float* abscissae, in
 // The cores this process may run on (fewer than the machine's under an
 // affinity mask such as taskset's).
 int usableCores() {
+#if NEWTON_HAVE_SCHED_GETAFFINITY
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+#endif
   return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 

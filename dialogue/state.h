@@ -1,29 +1,17 @@
 #pragma once
 
-#include "console/console.h"
-#include "evaluator/text.h"
+#include "editor/function_entry.h"
 
-// Every variable of the dialogue. The main menu loop owns the one instance
-// for the whole run and hands it by reference to the function entry loop and
-// to the integration run; nothing else lives longer than one call.
+// The variables the dialogue shares between its calls. The main menu loop
+// owns the one instance for the whole run; the function entry loop receives
+// the function it holds, the integration run the whole. What one question or
+// one loop needs only for itself is local to it.
 struct DialogueState {
-  // The expression text and its length; blanks at program start.
-  char funzione[kTextSize];
-  int lung = 0;
-  int ParOpen = 0;
-  int ParClos = 0;
+  FunctionEntry entry;  // the function as the editor built it
   int ins = 0;  // 1 once a function has been entered, for the rest of the run
-  char Input[kInputSize] = {};  // the word typed last
-  int controllo = 0;            // non-zero: the question is asked again
-  int scelta = 0;               // the accepted main-menu option
-  int oldI = 0;
-  int esci = 0;
-  int ok = 0;
-  int i = 0;
-  int yesorno = 0;
 
-  // Values of the integration run.
+  // Values of the integration run: the bounds, the step and the theoretical
+  // value typed, the sum of the values, the first and the last value, and the
+  // value at the abscissa being summed.
   float a = 0, b = 0, h = 0, intT = 0, som = 0, prim = 0, ulti = 0, y = 0;
-
-  DialogueState() { azzVet(funzione); }
 };

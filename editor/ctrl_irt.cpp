@@ -1,9 +1,10 @@
 #include "editor/ctrl_irt.h"
 
+#include "console/characters.h"
+#include "evaluator/text.h"
+
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 // What may stand just before a function name: the start of a new term.
 bool startsTerm(char c) { return c == '+' || c == '-' || c == '(' || c == '*' || c == '/'; }
 // First letters of the three-letter names "sen", "cos", "tan", "rad".
@@ -77,7 +78,7 @@ int neighbourRules(Console& console, const char* p, int indice, int& open, int& 
 
 }  // namespace
 
-int ctrlIRT(Console& console, int& indice, char* funz, int fine, int& open, int& close) {
+int ctrlIRT(Console& console, int indice, const char* funz, int fine, int& open, int& close) {
   if (fine == 1) return kAccepted;  // toGive wrote nothing
   // Only a ')' just written can make close exceed open: one with no '(' to close.
   if (close > open) {

@@ -4,17 +4,21 @@
 #include "editor/to_give.h"
 
 int enterElement(Console& console, char* funz, int& lung, int code, int& ParOpen, int& ParClos) {
-  const int oldI = lung;
-  const int esci = toGive(console, funz, lung, code, ParOpen, ParClos);
-  if (esci == kFinished) return esci;
+  const int before = lung;
+  const int written = toGive(console, funz, lung, code, ParOpen, ParClos);
+  if (written == kFinished) return kEntryFinished;
+  if (written == kRefused) return kElementRefused;
 
-  const int ok = ctrlIRT(console, lung, funz, esci, ParOpen, ParClos);
-  if (ok == 1) {
+  if (ctrlIRT(console, lung, funz, written, ParOpen, ParClos) == 1) {
     // What the element wrote stays beyond the text; the next element overwrites it.
-    lung = oldI;
+    lung = before;
     console.waitKey();
-  } else if (esci == kWritten) {
-    ++lung;
+    return kElementRefused;
   }
-  return esci;
+  ++lung;
+  return kElementKept;
+}
+
+int enterElement(Console& console, FunctionEntry& entry, int code) {
+  return enterElement(console, entry.funzione, entry.lung, code, entry.ParOpen, entry.ParClos);
 }

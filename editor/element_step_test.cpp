@@ -6,16 +6,14 @@
 #include <random>
 #include <string>
 
-#include "console/scripted_console.h"
 #include "editor/to_give.h"
 #include "evaluator/text.h"
+#include "testing/scripted_console.h"
 
 namespace {
 
 constexpr int kGuard = 16;
 constexpr char kGuardByte = '#';
-
-bool isOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 
 int countOf(const char* funz, int lung, char c) {
   int n = 0;
@@ -68,7 +66,7 @@ TEST(EnterElement, KeepsTheInvariantsOverRandomSequences) {
       ASSERT_GE(open, close);
       ASSERT_TRUE(wellFormed(funz, lung));
       for (int k = kTextSize; k < kTextSize + kGuard; ++k) ASSERT_EQ(funz[k], kGuardByte);
-      if (result == kFinished) {
+      if (result == kEntryFinished) {
         ASSERT_GT(lung, 0);
         ASSERT_EQ(open, close);
         ASSERT_EQ(std::strchr("+-*/", funz[lung - 1]), nullptr);

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "console/console.h"
-#include "dialogue/state.h"
+#include "editor/function_entry.h"
 
-// The function entry loop: option 1 of the main menu. Blanks the text, then
-// asks for element codes until "Termina" finishes a valid function; sets ins.
-void entryLoop(Console& console, DialogueState& s);
+// The function entry loop: option 1 of the main menu. Starts a new entry
+// (blank text, counts at 0), then asks for element codes until "Termina"
+// finishes a valid function; it returns only with a finished function.
+void entryLoop(Console& console, FunctionEntry& entry);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_console.h"
+#include "testing/scripted_console.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ const std::string kNotValid = "Valore non valido";
 const std::string kNotSupported = "Valore non supportato";
 
 struct Entry {
-  DialogueState s;
+  FunctionEntry s;
   bool finished = false;
   // What each step printed after its prompt, with its key waits, for every
   // step that printed or waited; a step that went through leaves nothing.
@@ -65,7 +65,7 @@ std::vector<std::string> splitScreens(const std::string& output) {
 
 // Runs one entry with the words typed; an entry still asking when the words
 // run out is left there.
-Entry enter(const std::string& typed, DialogueState s = {}) {
+Entry enter(const std::string& typed, FunctionEntry s = {}) {
   Entry e;
   e.s = s;
   ScriptedConsole console(typed);
@@ -85,7 +85,7 @@ Entry enter(const std::string& typed, DialogueState s = {}) {
   return e;
 }
 
-std::string text(const DialogueState& s) { return std::string(s.funzione, s.lung); }
+std::string text(const FunctionEntry& s) { return std::string(s.funzione, s.lung); }
 
 std::string repeat(const std::string& word, int times) {
   std::string out;
@@ -117,7 +117,6 @@ TEST_P(EntrySequence, GivesTextCountsMessagesAndWaits) {
   EXPECT_EQ(e.messages, c.messages);
   EXPECT_EQ(e.keyWaits, c.keyWaits);
   EXPECT_EQ(e.finished, c.finished);
-  EXPECT_EQ(e.s.ins, c.finished ? 1 : 0);
 }
 
 const std::string K = kKey;
@@ -242,7 +241,7 @@ const char* const kPalette =
 
 TEST(PaletteScreen, ShowsCountsPaletteAndTextByteForByte) {
   ScriptedConsole console("17 11 22");
-  DialogueState s;
+  FunctionEntry s;
   EXPECT_THROW(entryLoop(console, s), ScriptEnded);
   EXPECT_EQ(console.screen(), kPalette);
   EXPECT_EQ(console.clears(), 4);
@@ -270,7 +269,6 @@ TEST(EntryLoop, NewEntryForgetsTheFunctionBefore) {
   EXPECT_TRUE(second.screens[0].ends_with("\t f(x)= " + kPrompt));
   EXPECT_EQ(second.s.lung, 0);
   EXPECT_EQ(std::string(second.s.funzione, kTextSize), std::string(kTextSize, ' '));
-  EXPECT_EQ(second.s.ins, 1);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/scripted_console.h"
 #include "evaluator/text.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

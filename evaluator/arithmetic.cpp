@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "console/platform_config.h"
 #include "evaluator/group_scan.h"
+
+// The operations are defined by their x87 extended results rounded to float.
+static_assert(kLongDoubleIsX87Extended);
 
 float operate(char op, float accum, double n) {
   const long double a = accum;

@@ -8,8 +8,13 @@
 // to float, or the field's rounding to double, could differ from the long
 // double arithmetic the textual path uses; only the lanes the check flags
 // (about one in a thousand) are redone one by one with the scalar code.
+//
+// The build chooses the implementation: compiled_batch_vector.cpp and
+// field_value_vector.cpp on x86-64 with GCC or Clang, compiled_batch_plain.cpp
+// elsewhere or with the CMake option NEWTON_VECTOR_BATCH off.
 
-// True when the processor has the instructions this needs.
+// True when the processor has the instructions this needs (always false
+// where the vector form is not built).
 bool vectorBatchAvailable();
 
 // As evaluateCompiledBatch, for a compiled (not textual) function. Only
@@ -17,7 +22,8 @@ bool vectorBatchAvailable();
 void evaluateCompiledBatchVector(const CompiledFunction& f, const float* xs, float* values,
                                  unsigned char* failed);
 
-// The value fields of four floats at once: readings[k] is
-// fieldReadingDouble(v[k]) and finalReadings[k] fieldReadingFloat(v[k]).
-// Only where vectorBatchAvailable().
+// The value fields of four floats at once, as the vector batch reads them
+// (field_value_vector.h): readings[k] is fieldReadingDouble(v[k]) and
+// finalReadings[k] fieldReadingFloat(v[k]). Only where
+// vectorBatchAvailable().
 void fieldReadingsVector(const float* v, double* readings, float* finalReadings);

@@ -3,18 +3,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "console/characters.h"
 #include "console/number_reading.h"
 #include "evaluator/arithmetic.h"
 #include "evaluator/compiled_batch_vector.h"
 #include "evaluator/field_value.h"
 #include "evaluator/group_scan.h"
+#include "evaluator/group_walk.h"
 #include "evaluator/point_eval.h"
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
 
 struct Parser {
   const char* text;
@@ -121,20 +119,6 @@ int parseGroup(Parser& p) {
   return appendGroup(p.f, list, function);
 }
 
-// The value of a term that is not 'x': its number, or the reading of the
-// value field of its group.
-double termValue(const CompiledTerm& term, const double* fieldValues) {
-  return term.kind == kTermGroup ? fieldValues[term.group] : term.number;
-}
-
-// The value a term gives when it replaces the running value. A negative
-// field is read there as the operator '-' working on the running value 0
-// and its digits, so a field "-0" gives +0.
-float replacingValue(const CompiledTerm& term, const double* fieldValues) {
-  float value = static_cast<float>(termValue(term, fieldValues));
-  return value == 0 ? 0.0f : value;
-}
-
 }  // namespace
 
 void compileFunction(const char* funzione, int lung, CompiledFunction& f) {
@@ -157,41 +141,102 @@ void compileFunction(const char* funzione, int lung, CompiledFunction& f) {
   f.textual = false;
 }
 
+namespace {
+
+// The lanes of the scalar walk: lanes points side by side, each with the
+// arithmetic of the textual path. Hot for the batch where the processor has
+// no vector form, and for the points at the end of a run that fill no
+// batch; measured with bench/evaluation_bench (BM_CompiledBatchScalar,
+// BM_Compiled). Each step is done for every lane before the next, so that
+// the chains of dependent operations of the points overlap.
+template <int lanes>
+class ScalarLanes {
+ public:
+  ScalarLanes(const float* xs, float* values, unsigned char* failed)
+      : xs_(xs), values_(values), failed_(failed) {
+    for (bool& ok : ok_) ok = true;
+  }
+
+  void startGroup() {
+    for (float& a : accum_) a = 0;
+  }
+
+  void takeX() {
+    for (int k = 0; k < lanes; ++k) accum_[k] = xs_[k];
+    keepFinite();
+  }
+
+  void replaceBy(const CompiledTerm& term) {
+    for (int k = 0; k < lanes; ++k) accum_[k] = replacingFloat(operand(term, k));
+    keepFinite();
+  }
+
+  void operate(const CompiledTerm& term) {
+    for (int k = 0; k < lanes; ++k) accum_[k] = ::operate(term.op, accum_[k], operand(term, k));
+    keepFinite();
+  }
+
+  void applyFunction(int function) {
+    for (int k = 0; k < lanes; ++k) {
+      if (!::applyFunction(function, accum_[k])) {
+        ok_[k] = false;
+        accum_[k] = 0;
+      }
+    }
+  }
+
+  void storeField(int group) {
+    for (int k = 0; k < lanes; ++k) fieldValues_[group][k] = fieldReadingDouble(accum_[k]);
+  }
+
+  void rereadField() {
+    for (int k = 0; k < lanes; ++k) accum_[k] = replacingFloat(fieldReadingDouble(accum_[k]));
+    keepFinite();
+  }
+
+  void finish() {
+    for (int k = 0; k < lanes; ++k) {
+      float result = fieldReadingFloat(accum_[k]);
+      if (!keepsFinite(result)) ok_[k] = false;
+      failed_[k] = !ok_[k];
+      values_[k] = ok_[k] ? result : 0.0f;
+    }
+  }
+
+ private:
+  // The value of a term that is not 'x': its number, or the reading of the
+  // value field of its group.
+  double operand(const CompiledTerm& term, int k) const {
+    return term.kind == kTermGroup ? fieldValues_[term.group][k] : term.number;
+  }
+
+  void keepFinite() {
+    for (int k = 0; k < lanes; ++k) {
+      if (!keepsFinite(accum_[k])) ok_[k] = false;
+    }
+  }
+
+  const float* xs_;
+  float* values_;
+  unsigned char* failed_;
+  double fieldValues_[kMaxGroups + 1][lanes];
+  float accum_[lanes];
+  bool ok_[lanes];
+};
+
+// The scalar batch works on this many points at a time: more lanes no
+// longer overlap, they only spill.
+constexpr int kScalarLanes = 8;
+static_assert(kBatch % kScalarLanes == 0);
+
+}  // namespace
+
 int evaluateCompiled(const CompiledFunction& f, float x, float& value) {
   if (f.textual) return evaluateText(f.funzione, f.lung, x, value);
-  value = 0;
-  double fieldValues[kMaxGroups + 1];
-  float accum = 0;
-  const int top = f.groupCount - 1;
-  for (int g = 0; g <= top; ++g) {
-    const CompiledGroup& group = f.groups[g];
-    accum = 0;
-    const CompiledTerm* term = f.terms + group.firstTerm;
-    const CompiledTerm* end = term + group.termCount;
-    for (; term != end; ++term) {
-      if (term->op != 0) {
-        accum = operate(term->op, accum, termValue(*term, fieldValues));
-      } else if (term->kind == kTermX) {
-        accum = x;
-      } else {
-        accum = replacingValue(*term, fieldValues);
-      }
-      if (!std::isfinite(accum)) return 1;
-    }
-    if (group.function != kNoName && !applyFunction(group.function, accum)) return 1;
-    if (g < top) fieldValues[g] = fieldReadingDouble(accum);
-  }
-  if (f.rereadTop) {
-    // The closing pass reads the field of the first pass and writes it
-    // again; a field "-0" reads as 0 - 0.
-    accum = static_cast<float>(fieldReadingDouble(accum));
-    if (accum == 0) accum = 0;
-    if (!std::isfinite(accum)) return 1;
-  }
-  float result = fieldReadingFloat(accum);
-  if (!std::isfinite(result)) return 1;
-  value = result;
-  return 0;
+  unsigned char failed;
+  ScalarLanes<1> point(&x, &value, &failed);
+  walkGroups(f, point);
+  return failed;
 }
 
 void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* values,
@@ -201,85 +246,14 @@ void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* va
   evaluateCompiledBatchScalar(f, xs, values, failed);
 }
 
-namespace {
-
-// The scalar batch works on this many points at a time: more lanes no
-// longer overlap, they only spill.
-constexpr int kScalarLanes = 8;
-static_assert(kBatch % kScalarLanes == 0);
-
-void evaluateScalarLanes(const CompiledFunction& f, const float* xs, float* values,
-                         unsigned char* failed) {
-  double fieldValues[kMaxGroups + 1][kScalarLanes];
-  float accum[kScalarLanes];
-  bool ok[kScalarLanes];
-  for (int k = 0; k < kScalarLanes; ++k) ok[k] = true;
-  const int top = f.groupCount - 1;
-  for (int g = 0; g <= top; ++g) {
-    const CompiledGroup& group = f.groups[g];
-    for (int k = 0; k < kScalarLanes; ++k) accum[k] = 0;
-    const CompiledTerm* term = f.terms + group.firstTerm;
-    const CompiledTerm* end = term + group.termCount;
-    for (; term != end; ++term) {
-      if (term->op != 0) {
-        for (int k = 0; k < kScalarLanes; ++k) {
-          double n = term->kind == kTermGroup ? fieldValues[term->group][k] : term->number;
-          accum[k] = operate(term->op, accum[k], n);
-        }
-      } else if (term->kind == kTermX) {
-        for (int k = 0; k < kScalarLanes; ++k) accum[k] = xs[k];
-      } else if (term->kind == kTermGroup) {
-        for (int k = 0; k < kScalarLanes; ++k) {
-          float value = static_cast<float>(fieldValues[term->group][k]);
-          accum[k] = value == 0 ? 0.0f : value;
-        }
-      } else {
-        for (int k = 0; k < kScalarLanes; ++k) accum[k] = static_cast<float>(term->number);
-      }
-      // A point stops at its first value that is not finite; its lane goes
-      // on with 0 so that no later step sees that value.
-      for (int k = 0; k < kScalarLanes; ++k) {
-        if (!std::isfinite(accum[k])) {
-          ok[k] = false;
-          accum[k] = 0;
-        }
-      }
-    }
-    if (group.function != kNoName) {
-      for (int k = 0; k < kScalarLanes; ++k) {
-        if (!applyFunction(group.function, accum[k])) {
-          ok[k] = false;
-          accum[k] = 0;
-        }
-      }
-    }
-    if (g < top) {
-      for (int k = 0; k < kScalarLanes; ++k)
-        fieldValues[g][k] = fieldReadingDouble(accum[k]);
-    }
-  }
-  for (int k = 0; k < kScalarLanes; ++k) {
-    float last = accum[k];
-    if (f.rereadTop) {
-      last = static_cast<float>(fieldReadingDouble(last));
-      if (last == 0) last = 0;
-      if (!std::isfinite(last)) ok[k] = false, last = 0;
-    }
-    float result = fieldReadingFloat(last);
-    if (!std::isfinite(result)) ok[k] = false;
-    failed[k] = !ok[k];
-    values[k] = ok[k] ? result : 0.0f;
-  }
-}
-
-}  // namespace
-
 void evaluateCompiledBatchScalar(const CompiledFunction& f, const float* xs, float* values,
                                  unsigned char* failed) {
   if (f.textual) {
     for (int k = 0; k < kBatch; ++k) failed[k] = evaluateText(f.funzione, f.lung, xs[k], values[k]);
     return;
   }
-  for (int k = 0; k < kBatch; k += kScalarLanes)
-    evaluateScalarLanes(f, xs + k, values + k, failed + k);
+  for (int k = 0; k < kBatch; k += kScalarLanes) {
+    ScalarLanes<kScalarLanes> points(xs + k, values + k, failed + k);
+    walkGroups(f, points);
+  }
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/random_function.h"
 #include "evaluator/compiled_batch_vector.h"
 #include "evaluator/point_eval.h"
+#include "testing/random_function.h"
 
 namespace {
 

@@ -14,28 +14,19 @@ constexpr std::uint64_t power(std::uint64_t base, int exponent) {
 
 // The nine significant digits, as "%.9g" rounds them, of m * 2^k at the
 // decimal exponent X: m * 10^(8-X) * 2^k to the nearest integer, ties to even.
+// 64 bits hold every step for the binades of the table: m < 2^24 and
+// 5^s < 2^31 (s <= 13), and a left shift only happens where the result is
+// at most ten digits.
 constexpr std::uint64_t nineDigits(std::uint64_t m, int k, int X) {
   int s = 8 - X;
-  unsigned __int128 product = static_cast<unsigned __int128>(m) * power(5, s);
+  std::uint64_t product = m * power(5, s);
   int shift = k + s;
-  if (shift >= 0) return static_cast<std::uint64_t>(product << shift);
-  unsigned __int128 quotient = product >> -shift;
-  unsigned __int128 remainder = product - (quotient << -shift);
-  unsigned __int128 half = static_cast<unsigned __int128>(1) << (-shift - 1);
+  if (shift >= 0) return product << shift;
+  std::uint64_t quotient = product >> -shift;
+  std::uint64_t remainder = product - (quotient << -shift);
+  std::uint64_t half = std::uint64_t{1} << (-shift - 1);
   if (remainder > half || (remainder == half && (quotient & 1))) ++quotient;
-  return static_cast<std::uint64_t>(quotient);
-}
-
-// The significant digits a field keeps of a value with decimal exponent X:
-// the nine characters hold the sign, the digits, the point and the zeros
-// that lead a value below 1. 0 outside the plain range.
-constexpr int keptDigits(bool negative, int X) {
-  if (!negative) {
-    if (X < -4 || X > 8) return 0;
-    return X < 0 ? 8 + X : (X == 8 ? 9 : 8);
-  }
-  if (X < -4 || X > 7) return 0;
-  return X < 0 ? 7 + X : (X == 7 ? 8 : 7);
+  return quotient;
 }
 
 constexpr int floorLog10OfPowerOfTwo(int e) {
@@ -78,7 +69,7 @@ constexpr FieldCase makeCase(int k, int X, bool negative) {
     c.rightShift = static_cast<std::uint8_t>(-shift);
   }
   setDrop(c, 9 - K);
-  c.decimals = static_cast<std::uint8_t>(K - 1 - X);
+  c.decimals = static_cast<std::uint8_t>(readingDecimals(K, X));
   c.plain = 1;
   return c;
 }

@@ -3,6 +3,12 @@
 #include <bit>
 #include <cstdint>
 
+#include "console/platform_config.h"
+
+// The reading is one long double division rounded as the decimal reading
+// rounds: both are x87 extended.
+static_assert(kLongDoubleIsX87Extended);
+
 // The number a value field stands for, computed from the value itself.
 //
 // trasNS writes a float v as nine characters of text and every reader takes
@@ -19,6 +25,24 @@
 long double fieldReadingThroughText(float v);
 
 namespace field_detail {
+
+// The significant digits a field keeps of a value with decimal exponent X:
+// the nine characters hold the sign, the digits, the point and the zeros
+// that lead a value below 1. 0 outside the plain range. The one rule of the
+// plain field, from which the tables of the scalar and the vector forms are
+// both built.
+constexpr int keptDigits(bool negative, int X) {
+  if (!negative) {
+    if (X < -4 || X > 8) return 0;
+    return X < 0 ? 8 + X : (X == 8 ? 9 : 8);
+  }
+  if (X < -4 || X > 7) return 0;
+  return X < 0 ? 7 + X : (X == 7 ? 8 : 7);
+}
+
+// The decimals of the reading of a plain field with K kept digits at
+// decimal exponent X: |reading| = kept digits / 10^decimals.
+constexpr int readingDecimals(int K, int X) { return K - 1 - X; }
 
 // How the field of a float is formed, for one binade of floats, one of the
 // two decimal exponents its values can have and one sign.

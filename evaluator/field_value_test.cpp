@@ -9,11 +9,12 @@
 #include <limits>
 #include <random>
 
+#include "console/platform_config.h"
 #include "evaluator/compiled_batch_vector.h"
 
 namespace {
 
-bool sameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+bool sameBits(long double a, long double b) { return std::memcmp(&a, &b, kExtendedBytes) == 0; }
 
 void expectSameReading(float v) {
   long double fast = fieldReading(v);

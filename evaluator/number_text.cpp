@@ -2,12 +2,11 @@
 
 #include <charconv>
 
+#include "console/characters.h"
 #include "console/number_reading.h"
 #include "evaluator/text.h"
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool continuesNumberText(char c) { return isDigit(c) || c == '.'; }
 

@@ -7,11 +7,6 @@
 #include "evaluator/reduction.h"
 #include "evaluator/text.h"
 
-void reportFailedPoint(Console& console) {
-  console.writeText("Si \x8A verificato un errore durante i calcoli.Controllare la funzione e {a,b}\n");
-  console.waitKey();
-}
-
 int evaluateText(const char* funzione, int lung, float x, float& value) {
   char funz2[kWorkSize];
   float ris = 0;
@@ -36,13 +31,4 @@ int evaluateText(const char* funzione, int lung, float x, float& value) {
   if (!std::isfinite(ris)) return 1;
   value = ris;
   return 0;
-}
-
-float fx(Console& console, const char* funzione, int lung, float x) {
-  float value;
-  if (evaluateText(funzione, lung, x, value) != 0) {
-    reportFailedPoint(console);
-    return 0;
-  }
-  return value;
 }

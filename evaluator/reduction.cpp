@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "console/characters.h"
 #include "evaluator/arithmetic.h"
 #include "evaluator/group_scan.h"
 #include "evaluator/number_text.h"
@@ -9,9 +10,7 @@
 
 namespace {
 
-bool isOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^'; }
-
-bool startsNumber(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool startsNumber(char c) { return isDigit(c) || c == '.'; }
 
 // Evaluates studio[0..lSt-1] from left to right into accum. Gives false as
 // soon as a value that is not finite is stored into accum.

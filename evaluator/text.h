@@ -6,6 +6,11 @@
 
 constexpr int kTextSize = 50;
 
+// The five operators the text may hold between two operands.
+constexpr bool isOperator(char c) {
+  return c == '+' || c == '-' || c == '*' || c == '/' || c == '^';
+}
+
 // Fills the first size positions of vett with blanks (50 unless the buffer is
 // one of the evaluator's larger working buffers).
 void azzVet(char* vett, int size = kTextSize);

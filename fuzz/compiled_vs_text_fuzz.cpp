@@ -19,11 +19,11 @@
 #include <cmath>
 #include <random>
 
-#include "editor/random_function.h"
 #include "evaluator/compiled_batch_vector.h"
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
 #include "evaluator/text.h"
+#include "testing/random_function.h"
 
 namespace {
 

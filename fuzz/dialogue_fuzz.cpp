@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "console/scripted_console.h"
 #include "dialogue/main_menu.h"
 #include "dialogue/state.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

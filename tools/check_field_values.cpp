@@ -18,16 +18,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "console/platform_config.h"
 #include "evaluator/compiled_batch_vector.h"
 #include "evaluator/field_value.h"
 #include "evaluator/number_text.h"
 #include "tools/float_sweep.h"
 
 namespace {
-
-// An x87 extended value is 10 significant bytes; the rest of its storage is
-// padding with no defined contents.
-constexpr std::size_t kExtendedBytes = 10;
 
 bool sameBits(long double a, long double b) { return std::memcmp(&a, &b, kExtendedBytes) == 0; }
 

@@ -1,4 +1,4 @@
-#include "evaluator/point_eval.h"
+#include "dialogue/point_value.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/scripted_console.h"
 #include "evaluator/text.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

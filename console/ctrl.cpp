@@ -1,10 +1,9 @@
-#include "dialogue/ctrl.h"
+#include "console/ctrl.h"
 
+#include "console/characters.h"
 #include "console/console.h"
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Unsigned form: digits, then optionally one point followed by digits.
 int checkUnsigned(const char* min) {

@@ -1,4 +1,4 @@
-#include "editor/random_function.h"
+#include "testing/random_function.h"
 
 #include <random>
 
@@ -45,9 +45,9 @@ int buildFunction(const int* codes, int count, char* funz, int& lung) {
   int close = 0;
   for (int k = 0; k < count; ++k) {
     if (codes[k] < kFirstElement || codes[k] > kLastElement) continue;
-    if (enterElement(console, funz, lung, codes[k], open, close) == kFinished) return 0;
+    if (enterElement(console, funz, lung, codes[k], open, close) == kEntryFinished) return 0;
   }
-  return enterElement(console, funz, lung, kTermina, open, close) == kFinished ? 0 : 1;
+  return enterElement(console, funz, lung, kTermina, open, close) == kEntryFinished ? 0 : 1;
 }
 
 int randomFunction(std::uint64_t seed, char* funz, int& lung) {
@@ -61,12 +61,12 @@ int randomFunction(std::uint64_t seed, char* funz, int& lung) {
   for (int draw = 0; draw < kMostDraws; ++draw) {
     if (lung >= target || !roomForAnotherDraw(lung, open, close)) break;
     int code = kFirstElement + static_cast<int>(generator() % kLastElement);
-    if (enterElement(console, funz, lung, code, open, close) == kFinished) return 0;
+    if (enterElement(console, funz, lung, code, open, close) == kEntryFinished) return 0;
   }
   if (needsOperand(funz, lung)) enterElement(console, funz, lung, kX, open, close);
   // A ')' after a digit, 'x' or ')' is always accepted while a '(' is open.
   for (int missing = open - close; missing > 0; --missing) {
     enterElement(console, funz, lung, kClose, open, close);
   }
-  return enterElement(console, funz, lung, kTermina, open, close) == kFinished ? 0 : 1;
+  return enterElement(console, funz, lung, kTermina, open, close) == kEntryFinished ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "dialogue/ctrl.h"
+#include "console/ctrl.h"
 
 #include <gtest/gtest.h>
 

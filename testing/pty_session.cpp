@@ -1,4 +1,4 @@
-#include "console/pty_session.h"
+#include "testing/pty_session.h"
 
 #include <poll.h>
 #include <pty.h>

@@ -1,4 +1,4 @@
-#include "console/scripted_console.h"
+#include "testing/scripted_console.h"
 
 #include "console/cp437.h"
 #include "console/word_reader.h"

@@ -1,4 +1,4 @@
-#include "editor/random_function.h"
+#include "testing/random_function.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_console.h"
 #include "editor/entry_loop.h"
 #include "evaluator/text.h"
+#include "testing/scripted_console.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ TEST(RandomFunction, GivesFunctionsTheEntryLoopAccepts) {
     ASSERT_GE(lung, 1);
 
     ScriptedConsole console(codesTyping(text), 0);  // any key wait would end the script
-    DialogueState s;
+    FunctionEntry s;
     ASSERT_NO_THROW(entryLoop(console, s)) << text;
     ASSERT_EQ(std::string(s.funzione, s.lung), text);
 

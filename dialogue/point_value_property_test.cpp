@@ -1,4 +1,4 @@
-#include "evaluator/point_eval.h"
+#include "dialogue/point_value.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "console/scripted_console.h"
-#include "editor/random_function.h"
 #include "evaluator/text.h"
+#include "testing/random_function.h"
+#include "testing/scripted_console.h"
 
 namespace {
 

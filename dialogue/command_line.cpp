@@ -1,0 +1,213 @@
+#include "dialogue/command_line.h"
+
+#include <getopt.h>
+
+#include <cstring>
+
+#ifndef NEWTON_VERSION
+#error "NEWTON_VERSION must come from the build (project version)"
+#endif
+
+namespace {
+
+// A later option (a file for a graph, a comparison of several numbers of
+// parts) takes its place here and in the usage text.
+const option kLongOptions[] = {
+    {"funzione", required_argument, nullptr, 'f'},
+    {"inizio", required_argument, nullptr, 'a'},
+    {"fine", required_argument, nullptr, 'b'},
+    {"parti", required_argument, nullptr, 'n'},
+    {"teorico", required_argument, nullptr, 't'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+// The leading ':' makes getopt_long tell a missing value (':') from an
+// unknown option ('?').
+const char kShortOptions[] = ":f:a:b:n:t:hV";
+
+const char kUsage[] =
+    "Uso: newton [OPZIONE]...\n"
+    "Calcola l'integrale definito di una funzione di x con le somme dei rettangoli.\n"
+    "Senza opzioni avvia il dialogo: si compone f(x) dalla tavolozza dei suoi 24\n"
+    "elementi, poi si danno l'intervallo [a, b], il numero di parti e, se noto, il\n"
+    "valore teorico dell'integrale.\n"
+    "\n"
+    "  -f, --funzione=TESTO  f(x) scritta come testo: le cifre, x, + - * / ^,\n"
+    "                        sen( cos( tan( rad( ln( e le parentesi; gli spazi\n"
+    "                        tra gli elementi non contano. Da sola avvia il\n"
+    "                        dialogo con la funzione già inserita\n"
+    "  -a, --inizio=A        estremo inferiore dell'intervallo\n"
+    "  -b, --fine=B          estremo superiore dell'intervallo, maggiore di A\n"
+    "  -n, --parti=N         numero di parti in cui dividere l'intervallo\n"
+    "  -t, --teorico=T       valore teorico dell'integrale, per l'errore (facoltativo)\n"
+    "  -h, --help            mostra questo aiuto ed esce\n"
+    "  -V, --version         mostra la versione ed esce\n"
+    "\n"
+    "Con -f, -a, -b e -n (e -t se si vuole) il programma fa un solo calcolo senza\n"
+    "dialogo e ne scrive il resoconto sullo standard output. Nessuna operazione ha\n"
+    "la precedenza su un'altra: il calcolo va da sinistra a destra, e le parentesi\n"
+    "decidono l'ordine.\n"
+    "\n"
+    "Stato di uscita:\n"
+    "  0  tutto bene\n"
+    "  1  un passo che non fa avanzare l'ascissa\n"
+    "  2  opzioni sbagliate, una funzione o un valore rifiutati\n"
+    "\n"
+    "Esempi:\n"
+    "  newton -f 'sen(x)+2' -a 0 -b 1 -n 4\n"
+    "  newton --funzione='x^2' --inizio=0 --fine=3 --parti=1000 --teorico=9\n";
+
+void setProblem(CommandLine& line, const char* format, const char* word) {
+  std::snprintf(line.problem, sizeof line.problem, format, word);
+  line.action = kUsageError;
+}
+
+// The long name that was typed, without "--" and without "=value".
+void typedLongName(const char* argument, char* name, int size) {
+  const char* start = argument + 2;
+  int length = static_cast<int>(std::strcspn(start, "="));
+  if (length >= size) length = size - 1;
+  std::memcpy(name, start, length);
+  name[length] = '\0';
+}
+
+int longNamesStartingWith(const char* name) {
+  int count = 0;
+  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    if (std::strncmp(o->name, name, std::strlen(name)) == 0) ++count;
+  }
+  return count;
+}
+
+bool isLongOption(const char* argument) { return std::strncmp(argument, "--", 2) == 0; }
+
+bool isOptionLetter(int c) { return c != ':' && std::strchr(kShortOptions, c) != nullptr; }
+
+// getopt_long gave '?': an unknown short option (optopt holds its letter), a
+// long name that is unknown or ambiguous (optopt 0), or a long option given a
+// value it does not take (optopt holds that option's letter). In the last two
+// cases getopt_long has already moved past the argument.
+void describeBadOption(CommandLine& line, const char* argument) {
+  if (optopt != 0 && !isOptionLetter(optopt)) {
+    const char letter[2] = {static_cast<char>(optopt), '\0'};
+    setProblem(line, "opzione non valida -- '%s'", letter);
+    return;
+  }
+  char name[64];
+  typedLongName(argument, name, sizeof name);
+  const int matches = longNamesStartingWith(name);
+  if (optopt != 0) {
+    setProblem(line, "l'opzione '--%s' non vuole un valore", name);
+  } else if (matches > 1) {
+    setProblem(line, "l'opzione '--%s' è ambigua", name);
+  } else {
+    setProblem(line, "opzione non riconosciuta '--%s'", name);
+  }
+}
+
+void describeMissingValue(CommandLine& line, const char* argument) {
+  if (isLongOption(argument)) {
+    char name[64];
+    typedLongName(argument, name, sizeof name);
+    setProblem(line, "l'opzione '--%s' richiede un valore", name);
+  } else {
+    const char letter[2] = {static_cast<char>(optopt), '\0'};
+    setProblem(line, "l'opzione richiede un valore -- '%s'", letter);
+  }
+}
+
+// Which of the options that make one run are there, and whether they go
+// together: all of -a, -b and -n with -f, or none of -a, -b, -n and -t.
+void checkRunOptions(CommandLine& line) {
+  const bool anyRunValue = line.lowerBound || line.upperBound || line.parts || line.theoretical;
+  if (!anyRunValue) return;
+  if (line.function == nullptr) {
+    setProblem(line, "%s", "-a, -b, -n e -t valgono solo insieme a -f");
+    return;
+  }
+  char missing[32] = "";
+  int count = 0;
+  const char* const names[] = {"-a", "-b", "-n"};
+  const char* const values[] = {line.lowerBound, line.upperBound, line.parts};
+  for (int k = 0; k < 3; ++k) {
+    if (values[k] != nullptr) continue;
+    if (count++ > 0) std::strcat(missing, ", ");
+    std::strcat(missing, names[k]);
+  }
+  if (count == 0) {
+    line.action = kRunOnce;
+    return;
+  }
+  char problem[kCommandProblemSize];
+  std::snprintf(problem, sizeof problem, "per un calcolo senza dialogo servono -a, -b e -n: %s %s",
+                count == 1 ? "manca" : "mancano", missing);
+  setProblem(line, "%s", problem);
+}
+
+}  // namespace
+
+void parseCommandLine(int argc, char** argv, CommandLine& line) {
+  line = CommandLine{};
+  optind = 0;  // glibc: start afresh, forgetting a bundle left half read
+  opterr = 0;  // the messages are ours, in Italian
+  for (;;) {
+    const int option = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case 'f':
+        line.function = optarg;
+        break;
+      case 'a':
+        line.lowerBound = optarg;
+        break;
+      case 'b':
+        line.upperBound = optarg;
+        break;
+      case 'n':
+        line.parts = optarg;
+        break;
+      case 't':
+        line.theoretical = optarg;
+        break;
+      case 'h':
+        line.action = kShowHelp;
+        return;
+      case 'V':
+        line.action = kShowVersion;
+        return;
+      case ':':
+        describeMissingValue(line, argv[optind - 1]);
+        return;
+      default:
+        describeBadOption(line, argv[optind - 1]);
+        return;
+    }
+  }
+  if (optind < argc) {
+    setProblem(line, "argomento non previsto '%s'", argv[optind]);
+    return;
+  }
+  checkRunOptions(line);
+}
+
+int answerWithoutRunning(const CommandLine& line, std::FILE* out, std::FILE* err) {
+  switch (line.action) {
+    case kShowHelp:
+      std::fputs(kUsage, out);
+      return kExitDone;
+    case kShowVersion:
+      std::fputs("newton " NEWTON_VERSION "\n", out);
+      return kExitDone;
+    case kUsageError:
+      writeCommandFault(err, line.problem);
+      std::fputs("Prova 'newton --help' per maggiori informazioni.\n", err);
+      return kExitRefused;
+    default:
+      return kNoAnswer;
+  }
+}
+
+void writeCommandFault(std::FILE* err, const char* problem) {
+  std::fprintf(err, "newton: %s\n", problem);
+}

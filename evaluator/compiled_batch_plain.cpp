@@ -1,0 +1,23 @@
+#include "evaluator/compiled_batch_vector.h"
+
+#include "evaluator/field_value.h"
+
+// The build's choice where the vector batch is not built (another processor
+// or compiler, or NEWTON_VECTOR_BATCH off): no processor has the vector
+// form, and every batch takes evaluateCompiledBatchScalar. The other two
+// functions are never called then; they give the scalar results so that
+// the interface stays whole.
+
+bool vectorBatchAvailable() { return false; }
+
+void evaluateCompiledBatchVector(const CompiledFunction& f, const float* xs, float* values,
+                                 unsigned char* failed) {
+  evaluateCompiledBatchScalar(f, xs, values, failed);
+}
+
+void fieldReadingsVector(const float* v, double* readings, float* finalReadings) {
+  for (int k = 0; k < 4; ++k) {
+    readings[k] = fieldReadingDouble(v[k]);
+    finalReadings[k] = fieldReadingFloat(v[k]);
+  }
+}
