@@ -54,7 +54,7 @@ void BM_Libm(benchmark::State& state) {
 // flagged lanes redone by applyFunction.
 constexpr int kRegisters = 8;
 
-VECTOR_FUNCTION_CODE void evaluateAll(int arg, const std::vector<float>& xs, std::vector<float>& out) {
+VECTOR_CODE void evaluateAll(int arg, const std::vector<float>& xs, std::vector<float>& out) {
   for (std::size_t first = 0; first + 4 * kRegisters <= xs.size(); first += 4 * kRegisters) {
     __m256d lanes[kRegisters];
     __m256d results[kRegisters];

@@ -13,10 +13,6 @@
 
 namespace {
 
-#define INLINE_CODE __attribute__((target("avx2,fma"), always_inline)) inline
-
-constexpr int kAllLanes = 0xF;
-
 // pi/2 as the sum of three doubles. P1 * k is a multiple of 2^-52 and x is
 // one of 2^-24 once k is not 0, so x - k * P1 is exact for |x| < 2^20: the
 // reduction's only errors are the roundings of the two steps after it
@@ -67,7 +63,7 @@ constexpr double kAtanh[8] = {
 // z^4, so that the chain of dependent operations is three multiply-adds
 // long rather than n - 1.
 template <int n>
-INLINE_CODE __m256d polynomial(const double (&c)[n], __m256d z) {
+INLINE_VECTOR_CODE __m256d polynomial(const double (&c)[n], __m256d z) {
   static_assert(n == 7 || n == 8);
   const __m256d z2 = _mm256_mul_pd(z, z);
   const __m256d z4 = _mm256_mul_pd(z2, z2);
@@ -81,11 +77,11 @@ INLINE_CODE __m256d polynomial(const double (&c)[n], __m256d z) {
   return _mm256_fmadd_pd(p4567, z4, p0123);
 }
 
-INLINE_CODE __m256d magnitudeOf(__m256d v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
+INLINE_VECTOR_CODE __m256d magnitudeOf(__m256d v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
 
 // All ones in the lanes not in (0, infinity): NaN, zero, negative or
 // infinite.
-INLINE_CODE __m256d notPositiveAndFinite(__m256d x) {
+INLINE_VECTOR_CODE __m256d notPositiveAndFinite(__m256d x) {
   const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_GT_OQ),
                                        _mm256_cmp_pd(x, _mm256_set1_pd(INFINITY), _CMP_LT_OQ));
   return _mm256_xor_pd(inside, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)));
@@ -103,7 +99,7 @@ INLINE_CODE __m256d notPositiveAndFinite(__m256d x) {
 // the bit pattern ...1 000...0 in those 29 low bits; one that is more than
 // kMidpointWindow units from A is beyond L too, and A and L round to the same
 // float. A midpoint is never next to a power of two, where the unit changes.
-INLINE_CODE __m256d roundedUnlessNearMidpoint(__m256d a, __m256d flagged, int& scalarLanes) {
+INLINE_VECTOR_CODE __m256d roundedUnlessNearMidpoint(__m256d a, __m256d flagged, int& scalarLanes) {
   const __m256d magnitude = magnitudeOf(a);
   const __m256d normal = _mm256_and_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p-126), _CMP_GE_OQ),
                                        _mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p127), _CMP_LT_OQ));
@@ -114,7 +110,7 @@ INLINE_CODE __m256d roundedUnlessNearMidpoint(__m256d a, __m256d flagged, int& s
       _mm256_and_si256(_mm256_cmpgt_epi64(low, _mm256_set1_epi64x(-kMidpointWindow - 1)),
                        _mm256_cmpgt_epi64(_mm256_set1_epi64x(kMidpointWindow + 1), low));
   const __m256d passed = _mm256_andnot_pd(_mm256_or_pd(flagged, _mm256_castsi256_pd(near)), normal);
-  scalarLanes = _mm256_movemask_pd(passed) ^ kAllLanes;
+  scalarLanes = lanesNotSet(passed);
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(a));
 }
 
@@ -128,7 +124,7 @@ struct Reduced {
   __m256d outOfRange;
 };
 
-INLINE_CODE Reduced reduce(__m256d x) {
+INLINE_VECTOR_CODE Reduced reduce(__m256d x) {
   Reduced out;
   out.outOfRange =
       _mm256_cmp_pd(magnitudeOf(x), _mm256_set1_pd(kTrigonometricLimit), _CMP_NLT_UQ);
@@ -152,25 +148,25 @@ INLINE_CODE Reduced reduce(__m256d x) {
 // scaled by |z p| / result < 0.45; the last multiplication and sum add a
 // unit each. In all below 2^-49 of the result; with the series' own error,
 // below 2^-48.
-INLINE_CODE __m256d sineOfReduced(const Reduced& x) {
+INLINE_VECTOR_CODE __m256d sineOfReduced(const Reduced& x) {
   return _mm256_fmadd_pd(_mm256_mul_pd(x.r, x.z), polynomial(kSine, x.z), x.r);
 }
 
-INLINE_CODE __m256d cosineOfReduced(const Reduced& x) {
+INLINE_VECTOR_CODE __m256d cosineOfReduced(const Reduced& x) {
   return _mm256_fmadd_pd(x.z, polynomial(kCosine, x.z), _mm256_set1_pd(1.0));
 }
 
 // The sign bit set where k is odd: what blendv chooses by.
-INLINE_CODE __m256i oddQuadrant(__m256i quadrant) { return _mm256_slli_epi64(quadrant, 63); }
+INLINE_VECTOR_CODE __m256i oddQuadrant(__m256i quadrant) { return _mm256_slli_epi64(quadrant, 63); }
 
 // The sign bit of each lane where bit 1 of the quadrant q + offset is set.
-INLINE_CODE __m256d negatedWhere(__m256i quadrant, long long offset) {
+INLINE_VECTOR_CODE __m256d negatedWhere(__m256i quadrant, long long offset) {
   const __m256i q = _mm256_add_epi64(quadrant, _mm256_set1_epi64x(offset));
   return _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, _mm256_set1_epi64x(2)), 62));
 }
 
 // sin(r + k pi/2) is sin r, cos r, -sin r, -cos r for k mod 4 = 0, 1, 2, 3.
-INLINE_CODE __m256d sineApproximation(__m256d x, __m256d& flagged) {
+INLINE_VECTOR_CODE __m256d sineApproximation(__m256d x, __m256d& flagged) {
   const Reduced r = reduce(x);
   flagged = r.outOfRange;
   const __m256d odd = _mm256_castsi256_pd(oddQuadrant(r.quadrant));
@@ -179,7 +175,7 @@ INLINE_CODE __m256d sineApproximation(__m256d x, __m256d& flagged) {
 }
 
 // cos(r + k pi/2) is cos r, -sin r, -cos r, sin r.
-INLINE_CODE __m256d cosineApproximation(__m256d x, __m256d& flagged) {
+INLINE_VECTOR_CODE __m256d cosineApproximation(__m256d x, __m256d& flagged) {
   const Reduced r = reduce(x);
   flagged = r.outOfRange;
   const __m256d odd = _mm256_castsi256_pd(oddQuadrant(r.quadrant));
@@ -189,7 +185,7 @@ INLINE_CODE __m256d cosineApproximation(__m256d x, __m256d& flagged) {
 
 // tan(r + k pi/2) is sin r / cos r for even k, -cos r / sin r for odd k:
 // the errors of the two and of the division add up to less than 2^-46.
-INLINE_CODE __m256d tangentApproximation(__m256d x, __m256d& flagged) {
+INLINE_VECTOR_CODE __m256d tangentApproximation(__m256d x, __m256d& flagged) {
   const Reduced r = reduce(x);
   flagged = r.outOfRange;
   const __m256d sine = sineOfReduced(r);
@@ -207,7 +203,7 @@ INLINE_CODE __m256d tangentApproximation(__m256d x, __m256d& flagged) {
 // the sum that forms ln m, and e ln 2 adds two roundings; where e is not 0,
 // |e ln 2| is at least twice |ln m|, so the sum loses at most a factor 3 of
 // relative accuracy: less than 2^-48 in all.
-INLINE_CODE __m256d logarithmApproximation(__m256d x, __m256d& flagged) {
+INLINE_VECTOR_CODE __m256d logarithmApproximation(__m256d x, __m256d& flagged) {
   flagged = notPositiveAndFinite(x);
   const __m256i bits = _mm256_castpd_si256(x);
   // The significand with the exponent of 1, in [1, 2).
@@ -239,12 +235,12 @@ INLINE_CODE __m256d logarithmApproximation(__m256d x, __m256d& flagged) {
 // by less than one unit, round to the same float, and the root of a float
 // is always a normal float: no midpoint check is needed. Lanes not above 0
 // (which applyFunction refuses) or not finite are flagged.
-INLINE_CODE __m256d squareRootApproximation(__m256d x, __m256d& flagged) {
+INLINE_VECTOR_CODE __m256d squareRootApproximation(__m256d x, __m256d& flagged) {
   flagged = notPositiveAndFinite(x);
   return _mm256_sqrt_pd(x);
 }
 
-INLINE_CODE __m256d roundedSquareRoot(__m256d a, __m256d flagged, int& scalarLanes) {
+INLINE_VECTOR_CODE __m256d roundedSquareRoot(__m256d a, __m256d flagged, int& scalarLanes) {
   scalarLanes = _mm256_movemask_pd(flagged);
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(a));
 }
@@ -252,7 +248,7 @@ INLINE_CODE __m256d roundedSquareRoot(__m256d a, __m256d flagged, int& scalarLan
 // The approximation of the function of code arg, and the lanes it cannot
 // answer for whatever the value.
 template <int arg>
-INLINE_CODE __m256d approximation(__m256d x, __m256d& flagged) {
+INLINE_VECTOR_CODE __m256d approximation(__m256d x, __m256d& flagged) {
   static_assert(arg == kSen || arg == kCos || arg == kTan || arg == kLn || arg == kRad);
   if constexpr (arg == kSen) {
     return sineApproximation(x, flagged);
@@ -270,7 +266,7 @@ INLINE_CODE __m256d approximation(__m256d x, __m256d& flagged) {
 // The approximation a rounded to float, with the lanes whose float could
 // differ from applyFunction's set in scalarLanes.
 template <int arg>
-INLINE_CODE __m256d guarded(__m256d a, __m256d flagged, int& scalarLanes) {
+INLINE_VECTOR_CODE __m256d guarded(__m256d a, __m256d flagged, int& scalarLanes) {
   if constexpr (arg == kRad) {
     return roundedSquareRoot(a, flagged, scalarLanes);
   } else {
@@ -281,7 +277,7 @@ INLINE_CODE __m256d guarded(__m256d a, __m256d flagged, int& scalarLanes) {
 // The registers one after another: they are independent, so the processor
 // overlaps the long chain of one with the next.
 template <int arg>
-INLINE_CODE void lanesOf(const __m256d* x, int count, __m256d* results, int* scalarLanes) {
+INLINE_VECTOR_CODE void lanesOf(const __m256d* x, int count, __m256d* results, int* scalarLanes) {
   for (int v = 0; v < count; ++v) {
     __m256d flagged;
     const __m256d a = approximation<arg>(x[v], flagged);
@@ -291,8 +287,8 @@ INLINE_CODE void lanesOf(const __m256d* x, int count, __m256d* results, int* sca
 
 }  // namespace
 
-VECTOR_FUNCTION_CODE void functionOfLanes(int arg, const __m256d* x, int count, __m256d* results,
-                                          int* scalarLanes) {
+VECTOR_CODE void functionOfLanes(int arg, const __m256d* x, int count, __m256d* results,
+                                 int* scalarLanes) {
   switch (arg) {
     case kSen: return lanesOf<kSen>(x, count, results, scalarLanes);
     case kCos: return lanesOf<kCos>(x, count, results, scalarLanes);
@@ -302,8 +298,7 @@ VECTOR_FUNCTION_CODE void functionOfLanes(int arg, const __m256d* x, int count, 
   }
 }
 
-VECTOR_FUNCTION_CODE int applyFunctionVector(int arg, const float* x, float* values,
-                                             double* approximations) {
+VECTOR_CODE int applyFunctionVector(int arg, const float* x, float* values, double* approximations) {
   const __m256d lanes = _mm256_cvtps_pd(_mm_loadu_ps(x));
   __m256d result;
   int scalarLanes;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <immintrin.h>
+#include "evaluator/vector_lanes.h"
 
 // The named functions of a group (sen, cos, tan, ln, rad) for four floats at
 // once, with 256-bit vector arithmetic (AVX2 and FMA). The scalar code
@@ -14,10 +14,8 @@
 // tools/check_vector_functions runs every finite float through each function
 // and compares every lane let through with applyFunction, bit for bit.
 //
-// Only built for x86-64, and only to be called where vectorBatchAvailable()
-// (compiled_batch_vector.h).
-
-#define VECTOR_FUNCTION_CODE __attribute__((target("avx2,fma")))
+// Built with the vector batch (x86-64, GCC or Clang), and only to be called
+// where vectorBatchAvailable() (compiled_batch_vector.h).
 
 // sen, cos and tan are approximated for |x| below this: beyond it every
 // lane is flagged.
@@ -37,12 +35,11 @@ constexpr long long kMidpointWindow = 1 << 10;
 // applyFunction instead; those lanes of results[v] hold no meaningful value.
 // x and results may be the same registers only if the flagged lanes' inputs
 // are not needed afterwards.
-VECTOR_FUNCTION_CODE void functionOfLanes(int arg, const __m256d* x, int count, __m256d* results,
-                                          int* scalarLanes);
+VECTOR_CODE void functionOfLanes(int arg, const __m256d* x, int count, __m256d* results,
+                                 int* scalarLanes);
 
 // functionOfLanes for one register of four floats in memory, for callers
 // without the vector instructions enabled (tests, tools); approximations
 // gets the four doubles the results were rounded from (for rad, the square
 // root rounded to double). Returns scalarLanes.
-VECTOR_FUNCTION_CODE int applyFunctionVector(int arg, const float* x, float* values,
-                                             double* approximations);
+VECTOR_CODE int applyFunctionVector(int arg, const float* x, float* values, double* approximations);
