@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <limits>
 #include <random>
-#include <vector>
 
 #include "evaluator/arithmetic.h"
 #include "evaluator/compiled_batch_vector.h"
 #include "evaluator/group_scan.h"
+#include "testing/named_function_arguments.h"
 
 namespace {
 
@@ -59,28 +59,13 @@ class VectorFunctions : public ::testing::Test {
   }
 };
 
-// Arguments where an approximation is weakest or a case changes: next to
-// multiples of pi/2 (results near 0 or poles, quadrant changes), the edge of
-// the reduction's range, the significands around sqrt 2 and 1 where the
-// logarithm's decomposition switches, powers of two, subnormal floats and
-// the extremes of the float range.
+// Arguments where an approximation is weakest or a case changes
+// (testing/named_function_arguments.h), each beside three unlike lanes.
 TEST_F(VectorFunctions, HardArgumentsAgreeWithTheScalarCode) {
-  const float halfPi = static_cast<float>(M_PI / 2);
-  std::vector<float> hard = {
-      halfPi, std::nextafter(halfPi, 0.0f), std::nextafter(halfPi, 2.0f),
-      static_cast<float>(M_PI), static_cast<float>(3 * M_PI / 2), static_cast<float>(M_PI / 4),
-      static_cast<float>(M_PI / 4) * 3, static_cast<float>(100 * M_PI), 355.0f, 103993.0f,
-      std::nextafter(static_cast<float>(kTrigonometricLimit), 0.0f), 0x1p-12f, 0x1p-26f, 0x1p-126f,
-      0x1p-149f, 1.0f, std::nextafter(1.0f, 0.0f), std::nextafter(1.0f, 2.0f),
-      static_cast<float>(M_SQRT2), std::nextafter(static_cast<float>(M_SQRT2), 2.0f),
-      static_cast<float>(M_SQRT1_2), 2.0f, 0.5f, 4.0f, 1e-30f, 1e30f,
-      std::numeric_limits<float>::max(), 0.7f, 0.3f, 12345.678f,
-  };
+  int count = 0;
+  const float* hard = namedFunctionArguments(count);
   for (int arg : kArgs) {
-    for (float v : hard) {
-      flagsOf(arg, v);
-      flagsOf(arg, -v);
-    }
+    for (int k = 0; k < count; ++k) flagsOf(arg, hard[k]);
   }
 }
 
