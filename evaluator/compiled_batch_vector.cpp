@@ -175,8 +175,11 @@ class VectorLanes {
   }
 
  private:
+  // Points rarely fail: the test keeps the usual step from writing the
+  // failed points at all, which would chain every register's step to the
+  // one before through that store.
   void fail(int vector, int lanes) {
-    failedPoints_ |= static_cast<unsigned>(lanes) << (vector * kLanes);
+    if (lanes != 0) failedPoints_ |= static_cast<unsigned>(lanes) << (vector * kLanes);
   }
 
   // accum_[v] = value, with the lanes that are not finite failed.

@@ -178,10 +178,14 @@ class ScalarLanes {
 
   void applyFunction(int function) {
     for (int k = 0; k < lanes; ++k) {
-      if (!::applyFunction(function, accum_[k])) {
+      // A copy, so that no address of the lanes' values escapes into the
+      // call and they can stay in registers.
+      float value = accum_[k];
+      if (!::applyFunction(function, value)) {
         ok_[k] = false;
-        accum_[k] = 0;
+        value = 0;
       }
+      accum_[k] = value;
     }
   }
 
@@ -220,7 +224,7 @@ class ScalarLanes {
   float* values_;
   unsigned char* failed_;
   double fieldValues_[kMaxGroups + 1][lanes];
-  float accum_[lanes];
+  float accum_[lanes] = {};
   bool ok_[lanes];
 };
 

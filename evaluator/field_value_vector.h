@@ -343,7 +343,7 @@ inline constexpr int kSideBySide = 4;
 enum class Reading { kField, kFinal };
 
 template <int n, Reading reading>
-VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
+INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
   constexpr int side = n < kSideBySide ? n : kSideBySide;
   static_assert(n % side == 0);
   int scalarLanes[n];
@@ -365,13 +365,15 @@ VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
   }
 }
 
+// The field readings are called once for every group and stay one function;
+// the final reading, once for a batch, is inlined into its caller.
 template <int n>
 VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
   readingsOf<n, Reading::kField>(a, readings);
 }
 
 template <int n>
-VECTOR_CODE void finalReadingsOf(const __m256d* a, __m256d* readings) {
+INLINE_VECTOR_CODE void finalReadingsOf(const __m256d* a, __m256d* readings) {
   readingsOf<n, Reading::kFinal>(a, readings);
 }
 

@@ -23,6 +23,13 @@
 //   finish()               the final reading (fieldReadingFloat)
 // and every step that gives a value that is not finite fails that point
 // (keepsFinite): its lane goes on with 0, so no later step sees the value.
+//
+// Hot: every point of a run goes through it, as bench/evaluation_bench
+// (BM_Compiled, BM_CompiledBatch, BM_CompiledBatchScalar) measures. It is
+// always inlined into its caller, so that the steps of the lanes are
+// inlined into the walk: the vector lanes' steps use instructions that only
+// their caller is built for, and a walk built without them could only call
+// each step (up to 30% slower batches on short texts when it did).
 
 // A number or field that replaces the running value. A negative field is
 // read there as the operator '-' working on the running value 0 and its
@@ -41,7 +48,7 @@ inline bool keepsFinite(float& value) {
 }
 
 template <class Lanes>
-void walkGroups(const CompiledFunction& f, Lanes& lanes) {
+[[gnu::always_inline]] inline void walkGroups(const CompiledFunction& f, Lanes& lanes) {
   const int top = f.groupCount - 1;
   for (int g = 0; g <= top; ++g) {
     const CompiledGroup& group = f.groups[g];
