@@ -7,6 +7,7 @@
 #include "evaluator/field_value_vector.h"
 #include "evaluator/group_scan.h"
 #include "evaluator/group_walk.h"
+#include "evaluator/vector_functions.h"
 #include "evaluator/vector_lanes.h"
 
 namespace {
@@ -86,11 +87,6 @@ INLINE_VECTOR_CODE __m256d asReplacingFloat(__m256d value) {
   return _mm256_add_pd(_mm256_cvtps_pd(_mm256_cvtpd_ps(value)), _mm256_setzero_pd());
 }
 
-double naturalLog(double v) { return std::log(v); }
-double tangent(double v) { return std::tan(v); }
-double sine(double v) { return std::sin(v); }
-double cosine(double v) { return std::cos(v); }
-
 // The lanes of the vector walk (group_walk.h): kBatch points, four to a
 // register, each step done for all registers in turn. Every value is a
 // float held in a double; each step is done in double precision with a
@@ -134,27 +130,28 @@ class VectorLanes {
     operateOnLanes(term.op, operands);
   }
 
-  // The named functions lane by lane, as applyFunction does them (each lane
-  // holds a float, so the lane is the double the function takes).
+  // The named functions four lanes at a time (vector_functions.h); the
+  // lanes whose float could differ from applyFunction's, and those it
+  // refuses or gives no finite value for, are done by applyFunction itself.
   VECTOR_CODE void applyFunction(int function) {
-    switch (function) {
-      case kLn: return mapLanes<naturalLog>();
-      case kTan: return mapLanes<tangent>();
-      case kSen: return mapLanes<sine>();
-      case kCos: return mapLanes<cosine>();
-      default: break;
-    }
+    __m256d results[kVectors];
+    int scalarLanes[kVectors];
+    functionOfLanes(function, accum_, kVectors, results, scalarLanes);
     for (int v = 0; v < kVectors; ++v) {
-      int failedLanes = 0;
-      for (int k = 0; k < kLanes; ++k) {
-        float value = static_cast<float>(accum_[v][k]);
-        if (!::applyFunction(function, value)) {
-          failedLanes |= 1 << k;
-          value = 0;
+      if (scalarLanes[v] != 0) {
+        int failedLanes = 0;
+        for (int k = 0; k < kLanes; ++k) {
+          if (!(scalarLanes[v] >> k & 1)) continue;
+          float value = static_cast<float>(accum_[v][k]);
+          if (!::applyFunction(function, value)) {
+            failedLanes |= 1 << k;
+            value = 0;
+          }
+          results[v][k] = value;
         }
-        accum_[v][k] = value;
+        fail(v, failedLanes);
       }
-      fail(v, failedLanes);
+      accum_[v] = results[v];
     }
   }
 
@@ -234,14 +231,6 @@ class VectorLanes {
       case '/': return operateOnLanes<'/'>(operands);
       default: return operateOnLanes<'^'>(operands);
     }
-  }
-
-  template <double (*function)(double)>
-  VECTOR_CODE void mapLanes() {
-    for (int v = 0; v < kVectors; ++v) {
-      for (int k = 0; k < kLanes; ++k) accum_[v][k] = static_cast<float>(function(accum_[v][k]));
-    }
-    for (int v = 0; v < kVectors; ++v) keepFinite(v, accum_[v]);
   }
 
   const float* xs_;

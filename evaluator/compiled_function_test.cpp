@@ -11,6 +11,7 @@
 
 #include "evaluator/compiled_batch_vector.h"
 #include "evaluator/point_eval.h"
+#include "testing/named_function_arguments.h"
 #include "testing/random_function.h"
 
 namespace {
@@ -101,6 +102,31 @@ TEST(CompiledFunction, MatchesTheWorkedExamples) {
     Outcome wanted[kBatch];
     for (int k = 0; k < kBatch; ++k) wanted[k] = textual(f.funzione, f.lung, batch[k]);
     expectSameBatches(f, batch, wanted);
+  }
+}
+
+// The named functions at the arguments where their vector forms hand lanes
+// to the scalar code or come closest to it, alone and inside larger texts,
+// in batches that put those lanes beside ordinary ones in one register.
+TEST(CompiledFunction, NamedFunctionsAgreeAtTheirHardArguments) {
+  int count = 0;
+  const float* hard = namedFunctionArguments(count);
+  const char* texts[] = {"sen(x)",   "cos(x)",   "tan(x)",     "ln(x)",      "rad(x)",
+                         "sen(x)+2", "2*cos(x)", "ln(tan(x))", "rad(x*x)-1", "tan(x*3)+1",
+                         "cos(sen(x))"};
+  for (const char* text : texts) {
+    CompiledFunction f = compile(text);
+    ASSERT_FALSE(f.textual) << text;
+    for (int first = 0; first < count; first += kBatch / 2) {
+      float xs[kBatch];
+      Outcome wanted[kBatch];
+      for (int k = 0; k < kBatch; ++k) {
+        xs[k] = k % 2 == 0 ? hard[(first + k / 2) % count] : 0.375f * static_cast<float>(k);
+        wanted[k] = textual(f.funzione, f.lung, xs[k]);
+      }
+      expectSameBatches(f, xs, wanted);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 

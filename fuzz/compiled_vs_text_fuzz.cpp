@@ -5,8 +5,10 @@
 // codes (each byte % 24 + 1, entered through the editor's own steps); the
 // bytes after the codes are read four at a time as float bit patterns for x.
 // A few more x values are drawn from a hash of the whole input, uniformly on
-// [0, 1] and [-10, 10], so every input also tries ordinary abscissae, and a
-// batch more walk a short interval from the first x. Every point is also
+// [0, 1] and [-10, 10], so every input also tries ordinary abscissae, a few
+// from the hard arguments of the named functions
+// (testing/named_function_arguments.h), and a batch more walk a short
+// interval from the first x. Every point is also
 // evaluated in batches, by each batch evaluation.
 // Inputs whose codes do not finish a function are ignored.
 
@@ -23,6 +25,7 @@
 #include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
 #include "evaluator/text.h"
+#include "testing/named_function_arguments.h"
 #include "testing/random_function.h"
 
 namespace {
@@ -30,7 +33,8 @@ namespace {
 constexpr int kMostCodes = 255;
 constexpr int kMostPatternPoints = 16;
 constexpr int kDrawnPoints = 4;
-constexpr int kMostPoints = kMostPatternPoints + kDrawnPoints + kBatch;
+constexpr int kHardPoints = 4;
+constexpr int kMostPoints = kMostPatternPoints + kDrawnPoints + kHardPoints + kBatch;
 
 std::uint64_t hashBytes(const std::uint8_t* data, std::size_t size) {
   std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
@@ -139,6 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uniform_real_distribution<float> wide(-10.0f, 10.0f);
   for (int k = 0; k < kDrawnPoints; ++k)
     compareAt(f, funzione, lung, k % 2 == 0 ? unit(random) : wide(random), points);
+  int hardCount = 0;
+  const float* hard = namedFunctionArguments(hardCount);
+  for (int k = 0; k < kHardPoints; ++k)
+    compareAt(f, funzione, lung, hard[random() % static_cast<unsigned>(hardCount)], points);
   compareBatches(f, funzione, lung, points, 0);
 
   // A batch of points that walk a short interval from the first point, as
