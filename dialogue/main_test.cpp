@@ -135,6 +135,9 @@ TEST(Program, KeyWaitOnATerminalIsNotEchoedAndTheModeComesBack) {
   ASSERT_TRUE(session.waitFor("funzione!!"));
   for (int i = 0; i < 200 && session.echoAndLineMode(); ++i) usleep(10000);
   EXPECT_FALSE(session.echoAndLineMode());
+  // Bytes that arrive while the wait is taking what was typed ahead of it
+  // count as typed ahead; give it time to be waiting for the key.
+  usleep(100000);
   std::size_t before = session.shown().size();
   session.type("q");
   ASSERT_TRUE(session.waitFor("eseguire:", 5000, before));

@@ -269,6 +269,19 @@ void startPicturePoints(PicturePoints& p, float a, float b, int columns) {
   p.failedSinceOk = false;
 }
 
+namespace {
+
+// Too many points for every one: those kept so far go into the columns
+// first, in their order.
+void keepInColumns(PicturePoints& p) {
+  const long long kept = p.count;
+  startColumns(p);
+  p.failedCount = 0;
+  addToColumns(p, p.x, p.value, p.failed, static_cast<int>(kept));
+}
+
+}  // namespace
+
 void addPicturePoints(PicturePoints& p, const float* xs, const float* values, const unsigned char* failed,
                       int count) {
   if (count <= 0) return;
@@ -280,14 +293,7 @@ void addPicturePoints(PicturePoints& p, const float* xs, const float* values, co
     p.count += count;
     return;
   }
-  if (!p.decimated) {
-    // Too many for every point: the ones kept so far go into the columns
-    // first, in their order.
-    const long long kept = p.count;
-    startColumns(p);
-    p.failedCount = 0;
-    addToColumns(p, p.x, p.value, p.failed, static_cast<int>(kept));
-  }
+  if (!p.decimated) keepInColumns(p);
   addToColumns(p, xs, values, failed, count);
   p.count += count;
 }
@@ -324,12 +330,7 @@ void addPictureBlock(PicturePoints& p, const PictureBlockColumns& b, const float
     addPicturePoints(p, xs, values, failed, count);
     return;
   }
-  if (!p.decimated) {
-    const long long kept = p.count;
-    startColumns(p);
-    p.failedCount = 0;
-    addToColumns(p, p.x, p.value, p.failed, static_cast<int>(kept));
-  }
+  if (!p.decimated) keepInColumns(p);
   mergeBlock(p, b);
   p.count += count;
 }
