@@ -5,18 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "evaluator/text.h"
+#include "testing/compiled_text.h"
 
 namespace {
 
-CompiledFunction compiled(const std::string& text) {
-  char funzione[kTextSize];
-  azzVet(funzione);
-  text.copy(funzione, text.size());
-  CompiledFunction f;
-  compileFunction(funzione, static_cast<int>(text.size()), f);
-  return f;
-}
+CompiledFunction compiled(const std::string& text) { return compiledFromText(text); }
 
 float step(float a, float b, long double parts) {
   return static_cast<float>((static_cast<long double>(b) - a) / parts);

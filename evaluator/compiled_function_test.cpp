@@ -11,6 +11,7 @@
 
 #include "evaluator/compiled_batch_vector.h"
 #include "evaluator/point_eval.h"
+#include "testing/compiled_text.h"
 #include "testing/named_function_arguments.h"
 #include "testing/random_function.h"
 
@@ -33,14 +34,7 @@ Outcome compiled(const CompiledFunction& f, float x) {
   return {failed, std::bit_cast<std::uint32_t>(value)};
 }
 
-CompiledFunction compile(const std::string& text) {
-  char funzione[kTextSize];
-  azzVet(funzione);
-  text.copy(funzione, text.size());
-  CompiledFunction f;
-  compileFunction(funzione, static_cast<int>(text.size()), f);
-  return f;
-}
+CompiledFunction compile(const std::string& text) { return compiledFromText(text); }
 
 void expectSame(const std::string& text, float x) {
   CompiledFunction f = compile(text);
