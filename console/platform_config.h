@@ -10,6 +10,7 @@
 // are built for x86-64 with GCC or Clang, evaluator/compiled_batch_plain.cpp
 // elsewhere, and the processor is asked at run time whether it has them).
 
+#include <cfloat>   // FLT_EVAL_METHOD
 #include <climits>  // also brings the C library's feature macros (__GLIBC__)
 #include <limits>
 
@@ -23,6 +24,20 @@ constexpr bool kLongDoubleIsX87Extended = std::numeric_limits<long double>::digi
 // The bytes of an x87 extended value that hold it; the rest of its storage
 // is padding with no defined contents, so values are compared on these.
 constexpr int kExtendedBytes = 10;
+
+// The walk of a run's abscissae is jumped ahead by arithmetic on the bits
+// of floats (dialogue/abscissae.cpp), which holds for IEEE binary32 floats
+// whose additions round once, to nearest with ties to even, in float
+// (FLT_EVAL_METHOD 0, as with SSE on x86-64). Elsewhere every abscissa is
+// reached by its own addition.
+constexpr bool kFloatIsBinary32RoundedInFloat = std::numeric_limits<float>::is_iec559 &&
+                                                std::numeric_limits<float>::digits == 24 &&
+                                                std::numeric_limits<float>::round_style ==
+                                                    std::round_to_nearest &&
+#if defined(FLT_EVAL_METHOD)
+                                                FLT_EVAL_METHOD == 0 &&
+#endif
+                                                sizeof(float) == 4;
 
 // Reading numbers in the C locale whatever the process's locale
 // (newlocale and strtold_l). Without them the reading takes the process's
