@@ -221,23 +221,6 @@ void fillAbscissaeFrom(float start, float passo, float* out, int count) {
   }
 }
 
-bool walkSurelyAdvances(float a, float b, float passo) {
-  const float largest = std::max(std::fabs(a), std::fabs(b));
-  // The spacing above the largest magnitude is the widest next to any
-  // abscissa, and a step of more than half of it always reaches the next
-  // float. The spacing is infinite at the top of the float range, and a NaN
-  // step fails the test.
-  const float spacing = std::nextafter(largest, INFINITY) - largest;
-  return passo > spacing / 2;
-}
-
-long long estimateAbscissae(float a, float b, float passo) {
-  const long double steps = (static_cast<long double>(b) - a) / passo;
-  if (!(steps >= 0)) return 1;
-  if (steps > 1e18L) return static_cast<long long>(1e18L);
-  return static_cast<long long>(steps) + 1;
-}
-
 int fillAbscissae(float& ind, float b, float passo, float* out, int capacity) {
   // A local copy: out could alias ind, which would force every step through
   // memory.

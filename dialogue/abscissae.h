@@ -11,15 +11,6 @@
 // crosses, else one for each abscissa.
 long long countAbscissae(float a, float b, float passo);
 
-// Whether the walk surely ends without walking it: a step of more than half
-// the float spacing at the largest magnitude in [a, b] never rounds away.
-bool walkSurelyAdvances(float a, float b, float passo);
-
-// About how many abscissae the walk has, (b - a) / passo + 1, at least 1:
-// for sizing and for progress, where walkSurelyAdvances says no count is
-// needed.
-long long estimateAbscissae(float a, float b, float passo);
-
 // Writes the next abscissae of the walk, from ind on, into out (at most
 // capacity of them) and leaves ind on the one after the last written.
 // Returns how many were written: 0 once ind is above b.

@@ -11,27 +11,30 @@
 
 namespace {
 
-// Set in the walked word of every slot once the walk has ended, so that a
-// helper waiting there for a block that will never come returns.
-constexpr int kWalkEnded = 1 << 30;
+// Set in both hand-over words of every slot once the calling thread has
+// left the run (at its end, or by an exception), so that a helper waiting
+// there for a block that will never be added returns.
+constexpr int kRunLeft = 1 << 30;
 
 // The state the threads of one run share.
 struct Pipeline {
   const CompiledFunction& f;
-  float b;
+  float a;
   float passo;
+  long long points;  // abscissae in the walk
+  int blocks;        // blocks of at most kBlockPoints of them
   PointBlock* ring;
   int slots;
   PointBlock* spare;  // where the calling thread evaluates a block it takes over
-  bool walkWrites;              // whether the walk writes the abscissae
   const TakeOver& takeOver;
   const PicturePoints* picture;  // the run's picture, or nullptr
-  std::atomic<int> claimed{0};  // the next block to be claimed for evaluation
-  std::atomic<int> helping{0};  // helpers that have taken up their part
+  // The next block to be claimed for evaluation; claims go in order.
+  alignas(64) std::atomic<int> claimed{0};
+  std::atomic<bool> left{false};
   // Where a thread that has waited long sleeps (waitForChange).
+  alignas(64) std::atomic<int> sleeping{0};
   std::mutex sleepMutex{};
   std::condition_variable sleepers{};
-  std::atomic<int> sleeping{0};
 };
 
 // The blocks are kept for the whole program: their pages are touched by the
@@ -59,9 +62,9 @@ void change(Pipeline& p, std::atomic<int>& word, int value) {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits until word, set through change, no longer holds old, or until the
-// time until has come, and gives its value then. A block is handed over
-// every few microseconds, so the wait first spins a little, then looks
+// A helper's wait until word, set through change, no longer holds old, or
+// until the time until has come; gives its value then. A block is handed
+// over every few microseconds, so the wait first spins a little, then looks
 // again every few tens of microseconds with the core left to others: a
 // thread that goes to sleep has to be woken by a system call, which would
 // cost the thread that wakes it, the calling thread, whose time is the
@@ -97,15 +100,35 @@ int waitForChange(Pipeline& p, const std::atomic<int>& word, int old,
   return now;
 }
 
-void evaluateBlock(Pipeline& p, PointBlock& block, int index) {
-  const int count = block.count;
-  if (!block.abscissaeWritten) {
-    float ind = block.start;
-    fillAbscissae(ind, p.b, p.passo, block.abscissae, count);
-  }
+// Where a thread's last block began, so that the start of its next one is
+// a short jump from there rather than from a.
+struct WalkCursor {
+  long long steps;
+  float x;
+};
+
+float blockStart(const Pipeline& p, WalkCursor& cursor, int index) {
+  const long long steps = static_cast<long long>(index) * kBlockPoints;
+  if (steps < cursor.steps) cursor = {0, p.a};
+  cursor.x = abscissaAfter(cursor.x, p.passo, steps - cursor.steps);
+  cursor.steps = steps;
+  return cursor.x;
+}
+
+// Writes the abscissae of block index into block and evaluates them;
+// between() is called after each batch.
+template <class Between>
+void evaluateBlock(Pipeline& p, PointBlock& block, int index, WalkCursor& cursor, Between&& between) {
+  const int count = static_cast<int>(
+      std::min<long long>(kBlockPoints, p.points - static_cast<long long>(index) * kBlockPoints));
+  block.count = count;
+  block.start = blockStart(p, cursor, index);
+  fillAbscissaeFrom(block.start, p.passo, block.abscissae, count);
   int k = 0;
-  for (; k + kBatch <= count; k += kBatch)
+  for (; k + kBatch <= count; k += kBatch) {
     evaluateCompiledBatch(p.f, block.abscissae + k, block.values + k, block.failed + k);
+    between();
+  }
   for (; k < count; ++k)
     block.failed[k] = evaluateCompiled(p.f, block.abscissae[k], block.values[k]);
   // Counted here, off the serial path, so that the run looks for failed
@@ -121,189 +144,217 @@ void evaluateBlock(Pipeline& p, PointBlock& block, int index) {
   change(p, block.evaluated, index + 1);
 }
 
-// A helper's part: claims the blocks in their order and evaluates each once
-// it is walked, until the walk has ended before the block claimed. Each
-// helper waits in the slot of its own block.
-void evaluateWalkedBlocks(Pipeline& p) {
-  p.helping.fetch_add(1, std::memory_order_relaxed);
-  for (;;) {
-    const int index = p.claimed.fetch_add(1, std::memory_order_relaxed);
-    PointBlock& block = p.ring[index % p.slots];
-    int walked = block.walked.load(std::memory_order_acquire);
-    while ((walked & ~kWalkEnded) != index + 1) {
-      if (walked & kWalkEnded) return;
-      walked = waitForChange(p, block.walked, walked);
-    }
-    if (p.takeOver.beforeHelperEvaluates) p.takeOver.beforeHelperEvaluates(index);
-    evaluateBlock(p, block, index);
-  }
+// Whether block index may be written into its slot now: the block that
+// stood there before it has been added (or blocks after it, when the
+// calling thread took them over), and the thread that claimed that one is
+// through with writing it (it may still be, when its block was taken over).
+bool slotFree(const PointBlock& slot, int index, int slots) {
+  if (index < slots) return true;
+  const int before = index - slots + 1;
+  return (slot.added.load(std::memory_order_acquire) & ~kRunLeft) >= before &&
+         slot.evaluated.load(std::memory_order_acquire) == before;
 }
 
-// The calling thread's help: evaluates the next walked block that nobody
-// has claimed. It leaves one such block for each helper at work, so that a
-// helper done with its block finds the next one walked instead of waiting
-// for this thread to be through with its own.
-bool evaluateUnclaimedBlock(Pipeline& p, int walkedBlocks) {
-  int index = p.claimed.load(std::memory_order_relaxed);
-  while (index < walkedBlocks - p.helping.load(std::memory_order_relaxed)) {
-    if (p.claimed.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
-      evaluateBlock(p, p.ring[index % p.slots], index);
+// Waits for the slot of block index to be free; false once the calling
+// thread has left the run.
+bool waitForSlot(Pipeline& p, PointBlock& slot, int index) {
+  if (index < p.slots) return true;
+  const int before = index - p.slots + 1;
+  for (;;) {
+    const int added = slot.added.load(std::memory_order_acquire);
+    const int evaluated = slot.evaluated.load(std::memory_order_acquire);
+    if ((added | evaluated) & kRunLeft) return false;
+    if (added < before) {
+      waitForChange(p, slot.added, added);
+    } else if (evaluated != before) {
+      waitForChange(p, slot.evaluated, evaluated);
+    } else {
       return true;
     }
   }
-  return false;
 }
 
-void tellHelpersTheWalkEnded(Pipeline& p) {
-  for (int k = 0; k < p.slots; ++k)
-    change(p, p.ring[k].walked, p.ring[k].walked.load() | kWalkEnded);
+// A helper's part: claims the blocks in their order and evaluates each into
+// its slot once the slot is free, until every block is claimed. Every block
+// claimed is written into its slot in turn, so that the slot frees for the
+// next one there; a block the calling thread has taken over and added
+// meanwhile is only marked written.
+void evaluateClaimedBlocks(Pipeline& p) {
+  WalkCursor cursor{0, p.a};
+  for (;;) {
+    if (p.left.load(std::memory_order_relaxed)) return;
+    const int index = p.claimed.fetch_add(1, std::memory_order_relaxed);
+    if (index >= p.blocks) return;
+    PointBlock& block = p.ring[index % p.slots];
+    if (!waitForSlot(p, block, index)) return;
+    if (p.takeOver.beforeHelperEvaluates) p.takeOver.beforeHelperEvaluates(index);
+    if (block.added.load(std::memory_order_acquire) > index) {
+      change(p, block.evaluated, index + 1);
+      continue;
+    }
+    evaluateBlock(p, block, index, cursor, [] {});
+  }
 }
 
-// Walks the next block into the slot into from ind on, fused with adding
-// the values of the block adding when there is one.
-int walkBlock(const Pipeline& p, PointBlock& into, float& ind, RunningSum& sum,
-              const PointBlock* adding) {
-  float* out = p.walkWrites ? into.abscissae : nullptr;
-  into.start = ind;
-  into.abscissaeWritten = p.walkWrites;
-  if (adding)
-    return addValuesWalking(sum, adding->values, adding->count, ind, p.b, p.passo, out,
-                            kBlockPoints);
-  return out ? fillAbscissae(ind, p.b, p.passo, out, kBlockPoints)
-             : skipAbscissae(ind, p.b, p.passo, kBlockPoints);
-}
+// Values of the block to add that the calling thread adds after each batch
+// of a block it evaluates: the chain of additions runs beside the
+// evaluation's work instead of after it.
+constexpr int kAddsBetweenBatches = 64;
 
-// Whether block index may be walked into its slot: the block there before
-// it has been evaluated, which a block taken over may not be yet.
-bool slotFree(const Pipeline& p, int index) {
-  return index < p.slots ||
-         p.ring[index % p.slots].evaluated.load(std::memory_order_acquire) == index - p.slots + 1;
-}
-
-// The calling thread's part: the walk, the sum and the help, in this order
-// of preference: a block evaluated is added (with the walk of the next one
-// fused in); else, with a slot free, one more block is walked; else a block
-// nobody has claimed is evaluated; else it waits for the block to add.
+// The calling thread's part, in this order of preference: where no block
+// after the one to add is evaluated yet and a block nobody has claimed has
+// its slot free, it evaluates that one, adding the values of the block to
+// add between its batches (on one core it evaluates each block while adding
+// the one before); else it adds the block to add once evaluated; else it
+// waits for it.
 //
 // A helper that the system leaves without a core (on a busy machine) would
 // hold up the whole run while it holds the block to add: after waiting
 // takeOverAfter times as long as evaluating a block takes this thread, it
 // evaluates the block itself, into the spare block; the helper's slot is
-// walked into again only once the helper is through with it. Measured with
+// written into again only once the helper is through with it. Measured with
 // the machine's 15 cores shared with other work (load about 20): sen(x)+2
 // on all cores in 27 ms instead of 101.
 //
-// Progress: the block to add is walked, so it is evaluated, being evaluated
-// or unclaimed. An unclaimed one is claimed either here or by a helper at
-// work, since helpers claim in order and every block before it is walked;
-// a helper leaves only once every block walked is claimed.
-void walkAndAdd(Pipeline& p, float a, RunningSum& sum, const BlockEvaluated& evaluated) {
-  const int takeOverAfter = p.takeOver.takeOverAfter;
-  float ind = a;
-  int walkedBlocks = 0;
-  bool walkEnded = false;
+// Progress: every block claimed is written by the thread that claimed it
+// into its slot, in the order of the blocks there, so every slot frees in
+// time; the block to add is claimed, and evaluated or being evaluated, or it
+// is unclaimed and this thread claims it once its slot is free.
+void addInOrder(Pipeline& p, RunningSum& sum, const BlockEvaluated& evaluated) {
   // However the loop is left (an exception from evaluated, say), the
-  // helpers are told that no block follows.
-  struct EndOfWalk {
+  // helpers are told that no block will be added any more.
+  struct LeaveRun {
     Pipeline& p;
-    ~EndOfWalk() { tellHelpersTheWalkEnded(p); }
-  } endOfWalk{p};
-  auto publish = [&](PointBlock& block, int count) {
-    if (count > 0) {
-      block.count = count;
-      ++walkedBlocks;
-      change(p, block.walked, walkedBlocks);
+    ~LeaveRun() {
+      p.left.store(true);
+      for (int k = 0; k < p.slots; ++k) {
+        change(p, p.ring[k].added, p.ring[k].added.load() | kRunLeft);
+        change(p, p.ring[k].evaluated, p.ring[k].evaluated.load() | kRunLeft);
+      }
     }
-    walkEnded = ind > p.b;
-    if (walkEnded) tellHelpersTheWalkEnded(p);
+  } leaveRun{p};
+  WalkCursor cursor{0, p.a};
+  int next = 0;     // the block to add
+  int partial = 0;  // its values added so far (between batches)
+  auto finish = [&](PointBlock& slot) {
+    change(p, slot.added, next + 1);
+    ++next;
+    partial = 0;
   };
-  // Adds an evaluated block, with the walk of the next one where its slot
-  // is free.
-  auto add = [&](const PointBlock& block) {
-    evaluated(block);
-    if (!walkEnded && slotFree(p, walkedBlocks)) {
-      // At most p.slots blocks are walked ahead of the one added; when the
-      // slot walked into is this very block's, its abscissae are no longer
-      // needed.
-      PointBlock& into = p.ring[walkedBlocks % p.slots];
-      publish(into, walkBlock(p, into, ind, sum, &block));
-    } else {
-      addValues(sum, block.values, block.count);
+  auto addSome = [&] {
+    if (next >= p.blocks) return;
+    PointBlock& block = p.ring[next % p.slots];
+    if (partial == 0) {
+      if (block.evaluated.load(std::memory_order_acquire) != next + 1) return;
+      evaluated(block);
     }
+    const int n = std::min(kAddsBetweenBatches, block.count - partial);
+    addValues(sum, block.values + partial, n);
+    partial += n;
+    if (partial == block.count) finish(block);
   };
   // How long evaluating a block takes this thread, once it has done one.
   Clock::duration blockTime = std::chrono::milliseconds(1);
-  auto help = [&] {
-    const Clock::time_point start = Clock::now();
-    if (!evaluateUnclaimedBlock(p, walkedBlocks)) return false;
-    blockTime = Clock::now() - start;
-    return true;
-  };
-
-  publish(p.ring[0], walkBlock(p, p.ring[0], ind, sum, nullptr));
   Clock::time_point waitingSince{};
-  for (int next = 0; next < walkedBlocks || !walkEnded;) {
+  while (next < p.blocks) {
     PointBlock& block = p.ring[next % p.slots];
+    // Helping is worth it only while the helpers do not keep ahead: with
+    // the block after the one to add already evaluated, this thread is the
+    // one the run waits for, and its time goes to the sum alone.
+    const bool nothingAfterNext = next + 1 >= p.blocks ||
+        p.ring[(next + 1) % p.slots].evaluated.load(std::memory_order_relaxed) != next + 2;
+    int unclaimed = p.claimed.load(std::memory_order_relaxed);
+    if (nothingAfterNext && unclaimed < p.blocks &&
+        slotFree(p.ring[unclaimed % p.slots], unclaimed, p.slots)) {
+      if (p.claimed.compare_exchange_strong(unclaimed, unclaimed + 1, std::memory_order_relaxed)) {
+        const Clock::time_point start = Clock::now();
+        evaluateBlock(p, p.ring[unclaimed % p.slots], unclaimed, cursor, addSome);
+        blockTime = Clock::now() - start;
+        waitingSince = {};
+      }
+      continue;
+    }
     const int seen = block.evaluated.load(std::memory_order_acquire);
-    if (next < walkedBlocks && seen == next + 1) {
-      add(block);
-      ++next;
+    if (seen == next + 1) {
+      if (partial == 0) evaluated(block);
+      // Hot: the serial path of a run on many cores, one chain of
+      // dependent float additions (addValues keeps the running value in a
+      // register).
+      addValues(sum, block.values + partial, block.count - partial);
+      finish(block);
       waitingSince = {};
-    } else if (!walkEnded && walkedBlocks < next + p.slots && slotFree(p, walkedBlocks)) {
-      PointBlock& into = p.ring[walkedBlocks % p.slots];
-      publish(into, walkBlock(p, into, ind, sum, nullptr));
-    } else if (help()) {
-    } else if (next == walkedBlocks) {
-      // Only the walk is left to do here, and the slot it needs still holds
-      // a block taken over, which its helper has yet to finish.
-      std::atomic<int>& slot = p.ring[walkedBlocks % p.slots].evaluated;
-      waitForChange(p, slot, slot.load(std::memory_order_acquire));
+    } else if (unclaimed <= next) {
+      // The block to add is unclaimed and its slot is still being written
+      // by a helper whose block was taken over (looked at again now and
+      // then: the helper may have been through since the slot was).
+      waitForChange(p, block.evaluated, seen, Clock::now() + std::chrono::microseconds(100));
     } else if (waitingSince == Clock::time_point{}) {
       waitingSince = Clock::now();
-    } else if (Clock::now() - waitingSince < takeOverAfter * blockTime) {
-      waitForChange(p, block.evaluated, seen, waitingSince + takeOverAfter * blockTime);
+    } else if (Clock::now() - waitingSince < p.takeOver.takeOverAfter * blockTime) {
+      waitForChange(p, block.evaluated, seen, waitingSince + p.takeOver.takeOverAfter * blockTime);
     } else {
       PointBlock& spare = *p.spare;
-      spare.start = block.start;
-      spare.count = block.count;
-      spare.abscissaeWritten = false;
       const Clock::time_point start = Clock::now();
-      evaluateBlock(p, spare, next);
+      evaluateBlock(p, spare, next, cursor, [] {});
       blockTime = Clock::now() - start;
-      add(spare);
-      ++next;
+      evaluated(spare);
+      addValues(sum, spare.values, spare.count);
+      finish(block);
       waitingSince = {};
     }
+  }
+}
+
+// Where the walk does not split: one point after the other, in blocks.
+void walkEvaluateAndAddAlone(const CompiledFunction& f, float a, float b, float passo,
+                             RunningSum& sum, const BlockEvaluated& evaluated,
+                             const PicturePoints* picture) {
+  PointBlock& block = *blocksOfAtLeast(1);
+  float ind = a;
+  while (int count = fillAbscissae(ind, b, passo, block.abscissae, kBlockPoints)) {
+    block.start = block.abscissae[0];
+    block.count = count;
+    block.failures = 0;
+    for (int k = 0; k < count; ++k) {
+      block.failed[k] = evaluateCompiled(f, block.abscissae[k], block.values[k]);
+      block.failures += block.failed[k];
+    }
+    block.picture.made = false;
+    if (picture) foldPictureBlock(*picture, block.abscissae, block.values, block.failed, count, block.picture);
+    evaluated(block);
+    addValues(sum, block.values, count);
   }
 }
 
 }  // namespace
 
-void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, long long total,
-                      RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated,
+void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, RunningSum& sum,
+                      EvaluationPool& pool, const BlockEvaluated& evaluated,
                       const PicturePoints* picture) {
-  sumPointsInOrder(f, a, b, passo, total, sum, pool, evaluated, TakeOver{}, picture);
+  sumPointsInOrder(f, a, b, passo, sum, pool, evaluated, TakeOver{}, picture);
 }
 
-void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, long long total,
-                      RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated,
-                      const TakeOver& takeOver, const PicturePoints* picture) {
-  const long long blocks = std::max(1LL, (total + kBlockPoints - 1) / kBlockPoints);
-  const int helpers = static_cast<int>(std::min<long long>(pool.maxHelpers(), blocks - 1));
-  // With helpers, each thread's block and three more walked ahead: the
-  // calling thread runs ahead of the helpers by that many blocks of its walk
-  // and sum, which covers the time a waiting helper takes to look again.
-  // Alone, it needs one block to evaluate and one to walk while it adds.
+void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, RunningSum& sum,
+                      EvaluationPool& pool, const BlockEvaluated& evaluated, const TakeOver& takeOver,
+                      const PicturePoints* picture) {
+  if (!walkSplitsExactly(passo)) {
+    walkEvaluateAndAddAlone(f, a, b, passo, sum, evaluated, picture);
+    return;
+  }
+  const long long points = std::max(countAbscissae(a, b, passo), 0LL);
+  const int blocks = static_cast<int>((points + kBlockPoints - 1) / kBlockPoints);
+  const int helpers = std::clamp(blocks - 1, 0, pool.maxHelpers());
+  // With helpers, each thread's block and three more: the helpers run ahead
+  // of the calling thread's sum by that many blocks, which covers the time
+  // a waiting helper takes to look again. Alone, the calling thread needs
+  // one block to evaluate and one to add.
   const int slots = helpers == 0 ? 2 : 4 * (helpers + 1) + 2;
-  // Alone, the calling thread writes the abscissae as it walks, into its
-  // own cache; with helpers, each writes those of the blocks it evaluates.
   PointBlock* storage = blocksOfAtLeast(slots + 1);
-  Pipeline p{f, b, passo, storage, slots, storage + slots, helpers == 0, takeOver, picture};
+  Pipeline p{f, a, passo, points, blocks, storage, slots, storage + slots, takeOver, picture};
   for (int k = 0; k < slots; ++k) {
-    p.ring[k].walked.store(0, std::memory_order_relaxed);
     p.ring[k].evaluated.store(0, std::memory_order_relaxed);
+    p.ring[k].added.store(0, std::memory_order_relaxed);
   }
   pool.run(
-      helpers, [&] { evaluateWalkedBlocks(p); },
-      [&] { walkAndAdd(p, a, sum, evaluated); });
+      helpers, [&] { evaluateClaimedBlocks(p); }, [&] { addInOrder(p, sum, evaluated); });
 }
