@@ -41,6 +41,7 @@ class EvaluationPool {
   void startThread(int index, int first, int end);
   void helperLoop(int index, int first, int end);
   void waitForHelpers();
+  void placeHelpers(int helpers);
 
   const int maxHelpers_;
   std::mutex mutex_;
@@ -53,6 +54,10 @@ class EvaluationPool {
   bool stopping_ = false;
   int started_ = 0;          // threads started or being started
   std::vector<std::thread> threads_;
+  // The core each helper of the current run is to run on, or -1 (left to
+  // the system).
+  std::vector<int> placement_;
+  const std::vector<int> cores_;  // the cores this process may run on
 };
 
 // The program's pool: a helper for every usable core but the caller's.

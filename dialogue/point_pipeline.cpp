@@ -22,7 +22,8 @@ struct Pipeline {
   float a;
   float passo;
   long long points;  // abscissae in the walk
-  int blocks;        // blocks of at most kBlockPoints of them
+  int blocks;        // blocks of them (blockFirstPoint)
+  int helpers;       // the pool's threads that take part
   PointBlock* ring;
   int slots;
   PointBlock* spare;  // where the calling thread evaluates a block it takes over
@@ -62,16 +63,17 @@ void change(Pipeline& p, std::atomic<int>& word, int value) {
 
 using Clock = std::chrono::steady_clock;
 
-// A helper's wait until word, set through change, no longer holds old, or
-// until the time until has come; gives its value then. A block is handed
-// over every few microseconds, so the wait first spins a little, then looks
-// again every few tens of microseconds with the core left to others: a
-// thread that goes to sleep has to be woken by a system call, which would
-// cost the thread that wakes it, the calling thread, whose time is the
-// run's. Only a wait of milliseconds (a slow function, a message waiting for
-// a key) ends in sleep. Spinning for long is worse, measured on a virtual
-// machine: 15 threads spinning with pause made a run of 15 cores two to
-// three times slower.
+// Waits until word, set through change, no longer holds old, or until the
+// time until has come, and gives its value then. A block is handed over
+// every few microseconds, so the wait first spins a little, then looks
+// again after each yield of the core to whatever else may run on it. It
+// does not sleep for short: on this virtual machine a thread that sleeps
+// even 10 us leaves its virtual core idle, and the host took 50 to 500 us
+// to give it back, measured with per-block time stamps on 15 cores (a
+// helper noticed its free slot 430 us late, and the calling thread ran dry);
+// a yield costs a system call and gives way to any thread that has work.
+// Only a wait of milliseconds (a slow function, a message waiting for a
+// key) ends in sleep, which has to be woken by a system call in change.
 int waitForChange(Pipeline& p, const std::atomic<int>& word, int old,
                   Clock::time_point until = Clock::time_point::max()) {
   const Clock::time_point start = Clock::now();
@@ -85,7 +87,7 @@ int waitForChange(Pipeline& p, const std::atomic<int>& word, int old,
     }
   } while (Clock::now() - start < std::chrono::microseconds(2));
   for (;;) {
-    std::this_thread::sleep_for(std::chrono::microseconds(10));
+    std::this_thread::yield();
     if ((now = word.load(std::memory_order_acquire)) != old) return now;
     const Clock::time_point time = Clock::now();
     if (time >= until) return now;
@@ -107,8 +109,27 @@ struct WalkCursor {
   float x;
 };
 
+// The first kBlockPoints abscissae go in kSmallBlocks smaller blocks, the
+// rest in blocks of kBlockPoints: no sum can begin before the first block
+// is evaluated, and where the first abscissae are slow to evaluate they are
+// spread over the threads (the first block of x on [0, 1] in ten million
+// parts took 1.1 ms of the calling thread, the others 40 us: tiny values
+// take the evaluator's slow path).
+constexpr int kSmallBlocks = 16;
+constexpr int kSmallBlockPoints = kBlockPoints / kSmallBlocks;
+
+long long blockFirstPoint(int index) {
+  return index < kSmallBlocks ? static_cast<long long>(index) * kSmallBlockPoints
+                              : static_cast<long long>(index - kSmallBlocks + 1) * kBlockPoints;
+}
+
+int blocksOfPoints(long long points) {
+  if (points <= kBlockPoints) return static_cast<int>((points + kSmallBlockPoints - 1) / kSmallBlockPoints);
+  return kSmallBlocks + static_cast<int>((points - 1) / kBlockPoints);
+}
+
 float blockStart(const Pipeline& p, WalkCursor& cursor, int index) {
-  const long long steps = static_cast<long long>(index) * kBlockPoints;
+  const long long steps = blockFirstPoint(index);
   if (steps < cursor.steps) cursor = {0, p.a};
   cursor.x = abscissaAfter(cursor.x, p.passo, steps - cursor.steps);
   cursor.steps = steps;
@@ -119,8 +140,9 @@ float blockStart(const Pipeline& p, WalkCursor& cursor, int index) {
 // between() is called after each batch.
 template <class Between>
 void evaluateBlock(Pipeline& p, PointBlock& block, int index, WalkCursor& cursor, Between&& between) {
+  const Clock::time_point begun = Clock::now();
   const int count = static_cast<int>(
-      std::min<long long>(kBlockPoints, p.points - static_cast<long long>(index) * kBlockPoints));
+      std::min(blockFirstPoint(index + 1), p.points) - blockFirstPoint(index));
   block.count = count;
   block.start = blockStart(p, cursor, index);
   fillAbscissaeFrom(block.start, p.passo, block.abscissae, count);
@@ -141,6 +163,7 @@ void evaluateBlock(Pipeline& p, PointBlock& block, int index, WalkCursor& cursor
   // Hot: a block of 4096 points folds in about 2.6 us.
   block.picture.made = false;
   if (p.picture) foldPictureBlock(*p.picture, block.abscissae, block.values, block.failed, count, block.picture);
+  block.evaluationTime = Clock::now() - begun;
   change(p, block.evaluated, index + 1);
 }
 
@@ -196,17 +219,33 @@ void evaluateClaimedBlocks(Pipeline& p) {
   }
 }
 
-// Values of the block to add that the calling thread adds after each batch
-// of a block it evaluates: the chain of additions runs beside the
-// evaluation's work instead of after it.
-constexpr int kAddsBetweenBatches = 64;
+// How long the pieces of the work take, as the calling thread sees them:
+// a moving mean, over about the last eight blocks, of how long evaluating a
+// block takes (mostly the helpers') and of how long this thread takes to
+// add one.
+struct WorkTimes {
+  double evaluation = 0;  // seconds a thread takes for a block of kBlockPoints
+  double adding = 0;      // seconds this thread takes to add one
+  static void note(double& mean, Clock::duration time, int count) {
+    const double seconds = std::chrono::duration<double>(time).count() * kBlockPoints / count;
+    mean = mean == 0 ? seconds : mean + (seconds - mean) / 8;
+  }
+  // Whether the helpers evaluate blocks at least as fast as this thread
+  // adds them: then it only adds, and each block it evaluated would hold
+  // up the sum.
+  bool helpersKeepUp(int helpers) const {
+    return evaluation > 0 && adding > 0 && helpers * adding >= evaluation;
+  }
+};
 
-// The calling thread's part, in this order of preference: where no block
-// after the one to add is evaluated yet and a block nobody has claimed has
-// its slot free, it evaluates that one, adding the values of the block to
-// add between its batches (on one core it evaluates each block while adding
-// the one before); else it adds the block to add once evaluated; else it
-// waits for it.
+// The calling thread's part. It adds the evaluated blocks in order. Where
+// the helpers keep up it does nothing else (but for blocks nobody has
+// claimed yet: at first the helpers are still starting). Where they do not,
+// it also evaluates the next unclaimed block whose slot is free unless the
+// block to add and the one after it are both evaluated, adding the values
+// of the block to add between its batches: on one core it evaluates each
+// block while adding the one before, and on two the sums hide behind its
+// evaluations. When it has nothing to do it waits for the block to add.
 //
 // A helper that the system leaves without a core (on a busy machine) would
 // hold up the whole run while it holds the block to add: after waiting
@@ -234,54 +273,71 @@ void addInOrder(Pipeline& p, RunningSum& sum, const BlockEvaluated& evaluated) {
     }
   } leaveRun{p};
   WalkCursor cursor{0, p.a};
-  int next = 0;     // the block to add
-  int partial = 0;  // its values added so far (between batches)
+  WorkTimes times;
+  int next = 0;                  // the block to add
+  PointBlock* adding = p.ring;   // its slot
+  int partial = 0;               // its values added so far (between batches)
+  // How many of them to add after each batch of a block this thread
+  // evaluates: the chain of additions then runs beside the evaluation's
+  // work instead of after it. A batch's worth for each thread: in help the
+  // calling thread evaluates one block in helpers + 1, and adds them all.
+  int addingBetween = 0;
+  auto isEvaluated = [&](int index) {
+    return index < p.blocks &&
+           p.ring[index % p.slots].evaluated.load(std::memory_order_acquire) == index + 1;
+  };
+  auto begin = [&](const PointBlock& block) {
+    WorkTimes::note(times.evaluation, block.evaluationTime, block.count);
+    evaluated(block);
+  };
   auto finish = [&](PointBlock& slot) {
     change(p, slot.added, next + 1);
     ++next;
+    adding = &p.ring[next % p.slots];
     partial = 0;
   };
+  // Between the batches of a block this thread evaluates: the next values
+  // of the block to add, once it is evaluated; all of them at once when the
+  // block after it is evaluated too. Hot: once a batch; one load while the
+  // block to add is not there, and nothing but the additions while it is.
   auto addSome = [&] {
-    if (next >= p.blocks) return;
-    PointBlock& block = p.ring[next % p.slots];
     if (partial == 0) {
-      if (block.evaluated.load(std::memory_order_acquire) != next + 1) return;
-      evaluated(block);
+      if (next >= p.blocks || adding->evaluated.load(std::memory_order_acquire) != next + 1) return;
+      begin(*adding);
+      addingBetween = isEvaluated(next + 1) ? adding->count : kBatch * (p.helpers + 1);
     }
-    const int n = std::min(kAddsBetweenBatches, block.count - partial);
-    addValues(sum, block.values + partial, n);
+    const int n = std::min(addingBetween, adding->count - partial);
+    addValues(sum, adding->values + partial, n);
     partial += n;
-    if (partial == block.count) finish(block);
+    if (partial == adding->count) finish(*adding);
   };
   // How long evaluating a block takes this thread, once it has done one.
   Clock::duration blockTime = std::chrono::milliseconds(1);
   Clock::time_point waitingSince{};
   while (next < p.blocks) {
-    PointBlock& block = p.ring[next % p.slots];
-    // Helping is worth it only while the helpers do not keep ahead: with
-    // the block after the one to add already evaluated, this thread is the
-    // one the run waits for, and its time goes to the sum alone.
-    const bool nothingAfterNext = next + 1 >= p.blocks ||
-        p.ring[(next + 1) % p.slots].evaluated.load(std::memory_order_relaxed) != next + 2;
+    PointBlock& block = *adding;
     int unclaimed = p.claimed.load(std::memory_order_relaxed);
-    if (nothingAfterNext && unclaimed < p.blocks &&
-        slotFree(p.ring[unclaimed % p.slots], unclaimed, p.slots)) {
+    const bool help = times.helpersKeepUp(p.helpers) ? unclaimed <= next + 1
+                                                     : !(isEvaluated(next) && isEvaluated(next + 1));
+    if (help && unclaimed < p.blocks && slotFree(p.ring[unclaimed % p.slots], unclaimed, p.slots)) {
       if (p.claimed.compare_exchange_strong(unclaimed, unclaimed + 1, std::memory_order_relaxed)) {
-        const Clock::time_point start = Clock::now();
         evaluateBlock(p, p.ring[unclaimed % p.slots], unclaimed, cursor, addSome);
-        blockTime = Clock::now() - start;
+        blockTime = p.ring[unclaimed % p.slots].evaluationTime;
         waitingSince = {};
       }
       continue;
     }
     const int seen = block.evaluated.load(std::memory_order_acquire);
     if (seen == next + 1) {
-      if (partial == 0) evaluated(block);
+      const Clock::time_point start = Clock::now();
+      if (partial == 0) begin(block);
       // Hot: the serial path of a run on many cores, one chain of
       // dependent float additions (addValues keeps the running value in a
       // register).
-      addValues(sum, block.values + partial, block.count - partial);
+      const int count = block.count - partial;
+      addValues(sum, block.values + partial, count);
       finish(block);
+      WorkTimes::note(times.adding, Clock::now() - start, count);
       waitingSince = {};
     } else if (unclaimed <= next) {
       // The block to add is unclaimed and its slot is still being written
@@ -294,10 +350,9 @@ void addInOrder(Pipeline& p, RunningSum& sum, const BlockEvaluated& evaluated) {
       waitForChange(p, block.evaluated, seen, waitingSince + p.takeOver.takeOverAfter * blockTime);
     } else {
       PointBlock& spare = *p.spare;
-      const Clock::time_point start = Clock::now();
       evaluateBlock(p, spare, next, cursor, [] {});
-      blockTime = Clock::now() - start;
-      evaluated(spare);
+      blockTime = spare.evaluationTime;
+      begin(spare);
       addValues(sum, spare.values, spare.count);
       finish(block);
       waitingSince = {};
@@ -342,15 +397,18 @@ void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, 
     return;
   }
   const long long points = std::max(countAbscissae(a, b, passo), 0LL);
-  const int blocks = static_cast<int>((points + kBlockPoints - 1) / kBlockPoints);
-  const int helpers = std::clamp(blocks - 1, 0, pool.maxHelpers());
+  const int blocks = blocksOfPoints(points);
+  // A helper for each full block after the first: waking one costs more
+  // than evaluating a few hundred points.
+  const int helpers =
+      static_cast<int>(std::clamp<long long>((points - 1) / kBlockPoints, 0, pool.maxHelpers()));
   // With helpers, each thread's block and three more: the helpers run ahead
   // of the calling thread's sum by that many blocks, which covers the time
   // a waiting helper takes to look again. Alone, the calling thread needs
   // one block to evaluate and one to add.
   const int slots = helpers == 0 ? 2 : 4 * (helpers + 1) + 2;
   PointBlock* storage = blocksOfAtLeast(slots + 1);
-  Pipeline p{f, a, passo, points, blocks, storage, slots, storage + slots, takeOver, picture};
+  Pipeline p{f, a, passo, points, blocks, helpers, storage, slots, storage + slots, takeOver, picture};
   for (int k = 0; k < slots; ++k) {
     p.ring[k].evaluated.store(0, std::memory_order_relaxed);
     p.ring[k].added.store(0, std::memory_order_relaxed);

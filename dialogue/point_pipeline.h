@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 #include "dialogue/parallel_points.h"
@@ -24,7 +25,7 @@
 
 // Small enough that a block's arrays stay in the cache and the pipeline
 // fills at once; large enough that the hand-over of a block costs little
-// next to its sum.
+// next to its sum. (The first few blocks are smaller.)
 constexpr int kBlockPoints = 4096;
 
 struct PointBlock {
@@ -34,6 +35,7 @@ struct PointBlock {
   unsigned char failed[kBlockPoints];  // 1 where the evaluation failed (value 0)
   int count = 0;                       // abscissae in the block
   int failures = 0;                    // how many of them failed
+  std::chrono::steady_clock::duration evaluationTime{};  // what writing and evaluating it took
   // For a run with a picture, the block folded into its columns by the
   // thread that evaluated it (else made is false).
   PictureBlockColumns picture;
