@@ -6,10 +6,17 @@
 #include <sched.h>
 #endif
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace {
+
+// How long a thread of the pool stays awake for the next run.
+constexpr std::chrono::milliseconds kLinger{20};
 
 // The cores this process may run on, in order; empty where the platform
 // does not tell.
@@ -65,34 +72,68 @@ int usableCores() {
 }
 
 EvaluationPool::EvaluationPool(int maxHelpers)
-    : maxHelpers_(std::max(maxHelpers, 0)), cores_(allowedCores()) {}
+    : maxHelpers_(std::max(maxHelpers, 0)), placement_(maxHelpers_, -1), cores_(allowedCores()) {}
 
 EvaluationPool::~EvaluationPool() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
+    stoppingSeenFree_.store(true);
   }
   wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
-// Threads are started as a tree: the caller starts the first of a batch,
-// and each one started starts two more before it takes its part, so that
-// the caller loses the time of one thread start, not of all of them (about
-// 30 to 100 microseconds each, measured; 14 one after the other took 0.4 to
-// 1.6 ms).
+// The caller starts the first thread of a batch, and that one starts the
+// others before it takes its part, so that the caller loses the time of one
+// thread start, not of all of them (about 30 to 100 microseconds each,
+// measured; 14 one after the other took 0.4 to 1.6 ms). Starting them all
+// from the first one had 14 running 0.47 to 0.72 ms after the first start
+// here, against 0.89 to 1.52 ms for a tree in which each started two more:
+// most of a start is the wait for an idle virtual core, which the starts
+// from one thread share.
+//
+// The threads block every signal (and those they start inherit that), so
+// that a signal meant for the program (a stop at a key wait, an
+// interruption) reaches the calling thread, as in a program of one thread:
+// the console's handling of them relies on it.
 void EvaluationPool::startThread(int index, int first, int end) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  threads_.emplace_back([this, index, first, end] { helperLoop(index, first, end); });
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    threads_.emplace_back([this, index, first, end] { helperLoop(index, first, end); });
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void EvaluationPool::helperLoop(int index, int first, int end) {
-  for (int child = first + 2 * (index - first) + 1, k = 0; k < 2 && child < end; ++k, ++child)
-    startThread(child, first, end);
+  if (index == first)
+    for (int other = first + 1; other < end; ++other) startThread(other, first, end);
   unsigned long seen = 0;
   int core = -1;  // where this thread is kept
+  bool worked = false;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
+    if (placement_[index] != core) {
+      core = placement_[index];
+      keepOnCore(core, cores_);
+    }
+    if (worked) {
+      // After a run it lingers a while, yielding its core to anything
+      // else, before it sleeps: a run that follows soon (the next row of a
+      // table) finds it awake. Woken from sleep, the threads of a run on 15
+      // cores began 0.3 to 2.8 ms after it (their virtual cores idle),
+      // measured with per-block time stamps. Not after its start: every
+      // program would then spend that time on all its cores.
+      lock.unlock();
+      const auto lingerEnd = std::chrono::steady_clock::now() + kLinger;
+      while (runsSeenFree_.load() == seen && !stoppingSeenFree_.load() &&
+             std::chrono::steady_clock::now() < lingerEnd)
+        std::this_thread::yield();
+      lock.lock();
+    }
     wake_.wait(lock, [&] { return stopping_ || runs_ != seen; });
     if (stopping_) return;
     seen = runs_;
@@ -101,13 +142,25 @@ void EvaluationPool::helperLoop(int index, int first, int end) {
     const int place = placement_[index];
     lock.unlock();
     if (place != core) {
-      keepOnCore(place, cores_);
       core = place;
+      keepOnCore(core, cores_);
     }
     work();
+    worked = true;
     lock.lock();
     if (--running_ == 0) through_.notify_one();
   }
+}
+
+void EvaluationPool::prepare() {
+  int first;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    placeHelpers(0);
+    first = started_;
+    started_ = maxHelpers_;
+  }
+  if (first < maxHelpers_) startThread(first, first, maxHelpers_);
 }
 
 void EvaluationPool::waitForHelpers() {
@@ -116,21 +169,41 @@ void EvaluationPool::waitForHelpers() {
   work_ = nullptr;
 }
 
-// Each helper of a run on a core of its own, none on the calling thread's:
-// left to itself the system put both threads of a run on two cores on the
-// same core, in about half the blocks (it places a thread that is woken
-// next to the one that wakes it), while the other core idled, and a run of
-// x in ten million parts on two cores took 100 ms instead of 57. The
-// calling thread is left where it is; with more helpers than other cores
-// they share them in turn. Called with mutex_ held.
+// Each helper on a core of its own, none on the calling thread's: left to
+// itself the system put both threads of a run on two cores on the same
+// core, in about half the blocks (it places a thread that is woken next to
+// the one that wakes it), while the other core idled: with waits that
+// yield, a run of x in ten million parts on two cores took 101 ms (median
+// of 9) instead of 77. The places are given once, the helpers keep them
+// (and linger there after a run), and a helper is moved only off the core
+// the calling thread is found on at the start of a run. With more helpers
+// than other cores they share them in turn. Called with mutex_ held.
 void EvaluationPool::placeHelpers(int helpers) {
-  placement_.assign(std::max<std::size_t>(placement_.size(), maxHelpers_), -1);
   const int caller = currentCore();
-  std::vector<int> others;
-  for (int cpu : cores_)
-    if (cpu != caller) others.push_back(cpu);
-  if (others.empty() || caller < 0) return;
-  for (int k = 0; k < helpers; ++k) placement_[k] = others[k % others.size()];
+  if (caller < 0 || cores_.size() < 2) return;
+  if (!placed_) {
+    std::vector<int> others;
+    for (int cpu : cores_)
+      if (cpu != caller) others.push_back(cpu);
+    for (int k = 0; k < maxHelpers_; ++k) placement_[k] = others[k % others.size()];
+    placed_ = true;
+    return;
+  }
+  for (int k = 0; k < helpers; ++k) {
+    if (placement_[k] != caller) continue;
+    // The core no helper of the run is on (the one the calling thread has
+    // left), else the core of the helper furthest from taking part.
+    int free = placement_.back();
+    for (int cpu : cores_) {
+      if (cpu == caller) continue;
+      if (std::find(placement_.begin(), placement_.begin() + helpers, cpu) ==
+          placement_.begin() + helpers) {
+        free = cpu;
+        break;
+      }
+    }
+    placement_[k] = free;
+  }
 }
 
 void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
@@ -150,6 +223,7 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
     wanted_ = helpers;
     running_ = helpers;
     ++runs_;
+    runsSeenFree_.store(runs_);
   }
   wake_.notify_all();
   // A thread started now sees this run as new: its count of runs seen
@@ -165,8 +239,11 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
 }
 
 EvaluationPool& programPool() {
-  static EvaluationPool pool(usableCores() - 1);
-  return pool;
+  // Not destroyed at the end: joining the threads would wake each one, and
+  // waking a thread whose virtual core is idle took the host up to
+  // milliseconds here.
+  static EvaluationPool* const pool = new EvaluationPool(usableCores() - 1);
+  return *pool;
 }
 
 void evaluatePoints(const CompiledFunction& f, const float* abscissae, int count, float* values,
