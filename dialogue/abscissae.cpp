@@ -233,11 +233,3 @@ int fillAbscissae(float& ind, float b, float passo, float* out, int capacity) {
   ind = next;
   return count;
 }
-
-int skipAbscissae(float& ind, float b, float passo, int capacity) {
-  float next = ind;
-  int count = 0;
-  for (; count < capacity && !(next > b); ++count) next = next + passo;
-  ind = next;
-  return count;
-}

@@ -16,10 +16,6 @@ long long countAbscissae(float a, float b, float passo);
 // Returns how many were written: 0 once ind is above b.
 int fillAbscissae(float& ind, float b, float passo, float* out, int capacity);
 
-// The same walk without writing the abscissae: ind goes on by at most
-// capacity of them. Returns how many it passed: 0 once ind is above b.
-int skipAbscissae(float& ind, float b, float passo, int capacity);
-
 // Whether the walk by passo splits exactly: from any abscissa, the one any
 // number of steps later is found without the additions in between, with
 // the very value they give (floats of the platform's kind, a finite step

@@ -64,21 +64,6 @@ TEST(Abscissae, CountsTheWalkAndFindsStepsThatCannotAdvance) {
   EXPECT_EQ(countAbscissae(0, 1, std::numeric_limits<float>::infinity()), 1);
 }
 
-TEST(Abscissae, SkippingPassesWhatFillingWrites) {
-  const float passo = step(0, 1, 10);
-  for (int capacity : {1, 3, 10, 11}) {
-    float written = 0, skipped = 0;
-    float out[16];
-    int filled, passed;
-    do {
-      filled = fillAbscissae(written, 1, passo, out, capacity);
-      passed = skipAbscissae(skipped, 1, passo, capacity);
-      EXPECT_EQ(passed, filled) << capacity;
-      EXPECT_EQ(skipped, written) << capacity;
-    } while (filled > 0);
-  }
-}
-
 namespace {
 
 // The walk as the evaluation loop writes it: n additions of passo from x,
