@@ -76,9 +76,11 @@ EvaluationPool::EvaluationPool(int maxHelpers)
 
 EvaluationPool::~EvaluationPool() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     stopping_ = true;
     stoppingSeenFree_.store(true);
+    // The first thread of a batch may still be starting the others.
+    through_.wait(lock, [&] { return static_cast<int>(threads_.size()) == started_; });
   }
   wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
@@ -105,6 +107,7 @@ void EvaluationPool::startThread(int index, int first, int end) {
     std::lock_guard<std::mutex> lock(mutex_);
     threads_.emplace_back([this, index, first, end] { helperLoop(index, first, end); });
   }
+  through_.notify_all();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
