@@ -49,8 +49,8 @@ constexpr bool kFloatIsBinary32RoundedInFloat = std::numeric_limits<float>::is_i
 #endif
 
 // The cores this process may run on (sched_getaffinity and CPU_COUNT, which
-// see an affinity mask such as taskset's), and the core each evaluating
-// thread is kept on (sched_getcpu, sched_setaffinity). Without them the
+// see an affinity mask such as taskset's), and the core the evaluating
+// threads are kept off (sched_getcpu, sched_setaffinity). Without them the
 // threads follow std::thread::hardware_concurrency and the system places
 // them.
 #if defined(__linux__) && defined(__GLIBC__)

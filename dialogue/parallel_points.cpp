@@ -41,18 +41,15 @@ int currentCore() {
 #endif
 }
 
-// Keeps the calling thread on core (or lets it run anywhere allowed, for
-// -1).
-void keepOnCore(int core, const std::vector<int>& allowed) {
+// Keeps the calling thread off core (which -1 is not), on the other
+// cores allowed.
+void keepOffCore(int core, const std::vector<int>& allowed) {
 #if NEWTON_HAVE_SCHED_GETAFFINITY
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (core >= 0) {
-    CPU_SET(core, &set);
-  } else {
-    for (int cpu : allowed) CPU_SET(cpu, &set);
-  }
-  sched_setaffinity(0, sizeof set, &set);
+  for (int cpu : allowed)
+    if (cpu != core) CPU_SET(cpu, &set);
+  if (CPU_COUNT(&set) > 0) sched_setaffinity(0, sizeof set, &set);
 #else
   (void)core;
   (void)allowed;
@@ -72,7 +69,7 @@ int usableCores() {
 }
 
 EvaluationPool::EvaluationPool(int maxHelpers)
-    : maxHelpers_(std::max(maxHelpers, 0)), placement_(maxHelpers_, -1), cores_(allowedCores()) {}
+    : maxHelpers_(std::max(maxHelpers, 0)), cores_(allowedCores()) {}
 
 EvaluationPool::~EvaluationPool() {
   {
@@ -115,13 +112,13 @@ void EvaluationPool::helperLoop(int index, int first, int end) {
   if (index == first)
     for (int other = first + 1; other < end; ++other) startThread(other, first, end);
   unsigned long seen = 0;
-  int core = -1;  // where this thread is kept
+  int keptOff = -1;  // the core this thread is kept off
   bool worked = false;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (placement_[index] != core) {
-      core = placement_[index];
-      keepOnCore(core, cores_);
+    if (callersCore_ != keptOff) {
+      keptOff = callersCore_;
+      keepOffCore(keptOff, cores_);
     }
     if (worked) {
       // After a run it lingers a while, yielding its core to anything
@@ -142,11 +139,11 @@ void EvaluationPool::helperLoop(int index, int first, int end) {
     seen = runs_;
     if (index >= wanted_) continue;
     const std::function<void()>& work = *work_;
-    const int place = placement_[index];
+    const int callersCore = callersCore_;
     lock.unlock();
-    if (place != core) {
-      core = place;
-      keepOnCore(core, cores_);
+    if (callersCore != keptOff) {
+      keptOff = callersCore;
+      keepOffCore(keptOff, cores_);
     }
     work();
     worked = true;
@@ -159,7 +156,7 @@ void EvaluationPool::prepare() {
   int first;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    placeHelpers(0);
+    placeHelpers();
     first = started_;
     started_ = maxHelpers_;
   }
@@ -172,41 +169,19 @@ void EvaluationPool::waitForHelpers() {
   work_ = nullptr;
 }
 
-// Each helper on a core of its own, none on the calling thread's: left to
-// itself the system put both threads of a run on two cores on the same
-// core, in about half the blocks (it places a thread that is woken next to
-// the one that wakes it), while the other core idled: with waits that
-// yield, a run of x in ten million parts on two cores took 101 ms (median
-// of 9) instead of 77. The places are given once, the helpers keep them
-// (and linger there after a run), and a helper is moved only off the core
-// the calling thread is found on at the start of a run. With more helpers
-// than other cores they share them in turn. Called with mutex_ held.
-void EvaluationPool::placeHelpers(int helpers) {
-  const int caller = currentCore();
-  if (caller < 0 || cores_.size() < 2) return;
-  if (!placed_) {
-    std::vector<int> others;
-    for (int cpu : cores_)
-      if (cpu != caller) others.push_back(cpu);
-    for (int k = 0; k < maxHelpers_; ++k) placement_[k] = others[k % others.size()];
-    placed_ = true;
-    return;
-  }
-  for (int k = 0; k < helpers; ++k) {
-    if (placement_[k] != caller) continue;
-    // The core no helper of the run is on (the one the calling thread has
-    // left), else the core of the helper furthest from taking part.
-    int free = placement_.back();
-    for (int cpu : cores_) {
-      if (cpu == caller) continue;
-      if (std::find(placement_.begin(), placement_.begin() + helpers, cpu) ==
-          placement_.begin() + helpers) {
-        free = cpu;
-        break;
-      }
-    }
-    placement_[k] = free;
-  }
+// On up to 4 cores the helpers are kept off the core the calling thread is
+// found on at the start of a run (and at the pool's start), free to go to
+// any other: left to itself the system put both threads of a run on two
+// cores on the same core, in about half the blocks (it places a thread that
+// is woken next to the one that wakes it), while the other core idled: with
+// waits that yield, a run of x in ten million parts on two cores took 93 ms
+// (median of 9) instead of 71. On 15 cores that made no difference on an
+// idle machine, and with 10 busy loops on it the system's own placement did
+// better: 41 ms instead of 48 (47 before this pipeline). Called with mutex_
+// held.
+void EvaluationPool::placeHelpers() {
+  constexpr std::size_t kCoresKeptApart = 4;
+  if (cores_.size() >= 2 && cores_.size() <= kCoresKeptApart) callersCore_ = currentCore();
 }
 
 void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
@@ -219,7 +194,7 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
   int first = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    placeHelpers(helpers);
+    placeHelpers();
     first = started_;
     started_ = std::max(started_, helpers);
     work_ = &helperWork;

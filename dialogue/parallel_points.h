@@ -46,7 +46,7 @@ class EvaluationPool {
   void startThread(int index, int first, int end);
   void helperLoop(int index, int first, int end);
   void waitForHelpers();
-  void placeHelpers(int helpers);
+  void placeHelpers();
 
   const int maxHelpers_;
   std::mutex mutex_;
@@ -63,9 +63,8 @@ class EvaluationPool {
   bool stopping_ = false;
   int started_ = 0;          // threads started or being started
   std::vector<std::thread> threads_;
-  // The core each helper is kept on, or -1 (left to the system).
-  std::vector<int> placement_;
-  bool placed_ = false;
+  // The core the helpers are kept off, the calling thread's, or -1.
+  int callersCore_ = -1;
   const std::vector<int> cores_;  // the cores this process may run on
 };
 
