@@ -172,9 +172,21 @@ class VectorLanes {
       keepFinite(v, results[v]);
       _mm_storeu_ps(values_ + v * kLanes, _mm256_cvtpd_ps(accum_[v]));
     }
+    // Points rarely fail: a batch without a failed point clears its flags
+    // in one store. The loop works on copies, since a store through the
+    // flags (unsigned char) could alias every member and would make each
+    // turn reload them: that loop was an eighth of a run of x, measured
+    // with perf on newton -f x on one core.
+    unsigned char* failed = failed_;
+    float* values = values_;
+    const unsigned failedPoints = failedPoints_;
+    if (failedPoints == 0) {
+      for (int k = 0; k < kBatch; ++k) failed[k] = 0;
+      return;
+    }
     for (int k = 0; k < kBatch; ++k) {
-      failed_[k] = failedPoints_ >> k & 1;
-      if (failed_[k]) values_[k] = 0;
+      failed[k] = failedPoints >> k & 1;
+      if (failed[k]) values[k] = 0;
     }
   }
 
