@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "console/cp437.h"
 #include "console/float_format.h"
+#include "dialogue/picture_trace.h"
 #include "dialogue/replacement_file.h"
 
 static_assert(kPictureReasonSize == kReasonSize);
@@ -31,11 +33,6 @@ constexpr double kLeft = 110, kTop = 64, kBottom = 580;
 constexpr double kInnerMargin = 30;
 constexpr double kRight = kLeft + 2 * kInnerMargin + kPictureColumns;
 constexpr const char* kFont = "DejaVu Sans";
-
-// Coordinates handed to cairo stay near the picture: its fixed-point
-// numbers overflow far beyond it, and a rectangle down to a y = 0 far out of
-// view only needs to reach past the edge.
-double nearPicture(double pixel) { return std::clamp(pixel, -1000.0, 3000.0); }
 
 // 1, 2 or 5 times a power of ten, about span / wanted.
 double roundStep(double span, int wanted) {
@@ -185,36 +182,27 @@ void drawEveryRectangle(cairo_t* cr, const PictureFrame& frame, const PicturePoi
   cairo_stroke(cr);
 }
 
-// The step outline of one sum over the columns: in each covered column,
-// from the lowest to the highest extent of its rectangles (which all stand
-// on y = 0), one filled shape for each run of covered columns.
-void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, bool right,
-                     const PictureColour& colour) {
-  auto top = [&](const PictureColumn& col) {
-    return nearPicture(pictureY(frame, std::max(0.0f, right ? col.excessHigh : col.defectHigh)));
-  };
-  auto bottom = [&](const PictureColumn& col) {
-    return nearPicture(pictureY(frame, std::min(0.0f, right ? col.excessLow : col.defectLow)));
-  };
-  for (int c = 0; c < p.columns;) {
-    if (!p.column[c].covered) {
-      ++c;
+// Adds a trace to the path: closed, each piece is a shape; open, each is a
+// line, and a piece of one point a dot (round caps).
+void appendTrace(cairo_t* cr, const PictureTrace& t, bool closed) {
+  for (int k = 0; k < t.count; ++k) {
+    if (!t.startsPiece[k]) {
+      cairo_line_to(cr, t.x[k], t.y[k]);
       continue;
     }
-    int end = c;
-    while (end < p.columns && p.column[end].covered) ++end;
-    cairo_move_to(cr, pictureX(frame, p.threshold[c]), bottom(p.column[c]));
-    for (int d = c; d < end; ++d) {
-      cairo_line_to(cr, pictureX(frame, p.threshold[d]), top(p.column[d]));
-      cairo_line_to(cr, pictureX(frame, p.threshold[d + 1]), top(p.column[d]));
-    }
-    for (int d = end - 1; d >= c; --d) {
-      cairo_line_to(cr, pictureX(frame, p.threshold[d + 1]), bottom(p.column[d]));
-      cairo_line_to(cr, pictureX(frame, p.threshold[d]), bottom(p.column[d]));
-    }
-    cairo_close_path(cr);
-    c = end;
+    if (closed && k > 0) cairo_close_path(cr);
+    cairo_move_to(cr, t.x[k], t.y[k]);
+    if (!closed && (k + 1 == t.count || t.startsPiece[k + 1])) cairo_line_to(cr, t.x[k], t.y[k]);
   }
+  if (closed && t.count > 0) cairo_close_path(cr);
+}
+
+// The step outline of one sum over the columns, traced with its heights on
+// pixel rows.
+void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, bool right,
+                     const PictureColour& colour, PictureTrace& trace) {
+  traceStepOutline(p, frame, right, trace);
+  appendTrace(cr, trace, true);
   // The outline is all horizontal and vertical edges: drawn without
   // antialiasing, sharp and about a tenth of the PNG's time faster
   // (bench/picture_bench.cpp, 10.6 against 9.1 ms).
@@ -228,37 +216,26 @@ void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints
 }
 
 // The graph: a line through the points that did not fail, broken at each
-// failed point; a point alone between failures is a dot (round caps).
-void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
-  bool joined = false;
-  auto to = [&](double x, double y) {
-    const double px = pictureX(frame, x), py = nearPicture(pictureY(frame, y));
-    if (!joined) {
-      cairo_move_to(cr, px, py);
-      joined = true;
-    }
-    cairo_line_to(cr, px, py);
-  };
+// failed point; a point alone between failures is a dot (round caps). Over
+// the columns, the trace of their points.
+void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, PictureTrace* trace) {
   if (!p.decimated) {
+    bool joined = false;
     for (long long k = 0; k < p.count; ++k) {
-      if (p.failed[k])
+      if (p.failed[k]) {
         joined = false;
-      else
-        to(p.x[k], p.value[k]);
+        continue;
+      }
+      const double x = pictureX(frame, p.x[k]), y = nearPicture(pictureY(frame, p.value[k]));
+      if (!joined) {
+        cairo_move_to(cr, x, y);
+        joined = true;
+      }
+      cairo_line_to(cr, x, y);
     }
   } else {
-    // Each column is a stroke through its first value, its extremes and its
-    // last value, at the column's middle.
-    for (int c = 0; c < p.columns; ++c) {
-      const PictureColumn& col = p.column[c];
-      if (!col.okCount) continue;
-      if (col.breakBefore) joined = false;
-      const double middle = (static_cast<double>(p.threshold[c]) + p.threshold[c + 1]) / 2;
-      to(middle, col.first);
-      to(middle, col.low);
-      to(middle, col.high);
-      to(middle, col.last);
-    }
+    traceGraph(p, frame, *trace);
+    appendTrace(cr, *trace, false);
   }
   setColour(cr, kGraphColour);
   cairo_set_line_width(cr, 2);
@@ -478,15 +455,17 @@ void drawPicture(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
   cairo_save(cr);
   cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
   cairo_clip(cr);
+  std::unique_ptr<PictureTrace> trace;
   if (!p.decimated) {
     drawEveryRectangle(cr, frame, p, true, kExcessColour);
     drawEveryRectangle(cr, frame, p, false, kDefectColour);
   } else {
-    drawStepOutline(cr, frame, p, true, kExcessColour);
-    drawStepOutline(cr, frame, p, false, kDefectColour);
+    trace = std::make_unique<PictureTrace>();
+    drawStepOutline(cr, frame, p, true, kExcessColour, *trace);
+    drawStepOutline(cr, frame, p, false, kDefectColour, *trace);
   }
   drawAxes(cr, frame, p);
-  drawGraph(cr, frame, p);
+  drawGraph(cr, frame, p, trace.get());
   drawFailedPoints(cr, frame, p);
   cairo_restore(cr);
 
@@ -594,6 +573,8 @@ cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const Pictu
 }
 
 }  // namespace
+
+double nearPicture(double pixel) { return std::clamp(pixel, -1000.0, 3000.0); }
 
 void framePicture(const PicturePoints& p, PictureFrame& frame) {
   frame.left = kLeft;

@@ -1,0 +1,161 @@
+#include "dialogue/picture_trace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// Not a hot path: a trace is made once a picture, from at most
+// kMaxPictureColumns columns; what it saves is in the writing of the SVG
+// or PDF, where every point left out is two numbers fewer to format
+// (bench/picture_bench.cpp, BM_WritePicture).
+
+double snapToPixelRow(double y) {
+  // cairo keeps a coordinate in 1/256 of a pixel, rounded to the nearest;
+  // rows are filled where the pixel's centre lies below a fill's top edge
+  // (or on it) and stroked where it lies within half a pixel of the line,
+  // which with centres at k + 1/2 changes only at whole and half pixels.
+  const double rounded = std::nearbyint(y * 256) / 256;
+  return std::ceil(rounded * 2) / 2 - 0.25;
+}
+
+namespace {
+
+void addPoint(PictureTrace& t, double x, double y, bool startsPiece) {
+  t.x[t.count] = x;
+  t.y[t.count] = y;
+  t.startsPiece[t.count] = startsPiece;
+  ++t.count;
+}
+
+}  // namespace
+
+void traceStepOutline(const PicturePoints& p, const PictureFrame& frame, bool right, PictureTrace& t) {
+  t.count = 0;
+  auto top = [&](int c) {
+    const PictureColumn& col = p.column[c];
+    return snapToPixelRow(nearPicture(pictureY(frame, std::max(0.0f, right ? col.excessHigh : col.defectHigh))));
+  };
+  auto bottom = [&](int c) {
+    const PictureColumn& col = p.column[c];
+    return snapToPixelRow(nearPicture(pictureY(frame, std::min(0.0f, right ? col.excessLow : col.defectLow))));
+  };
+  auto edge = [&](int c) { return pictureX(frame, p.threshold[c]); };
+  for (int c = 0; c < p.columns;) {
+    if (!p.column[c].covered) {
+      ++c;
+      continue;
+    }
+    int end = c;
+    while (end < p.columns && p.column[end].covered) ++end;
+    // Along the tops from left to right, then back along the bottoms, a
+    // corner only where the height changes; closing the piece draws the
+    // left edge.
+    addPoint(t, edge(c), bottom(c), true);
+    double level = top(c);
+    addPoint(t, edge(c), level, false);
+    for (int d = c + 1; d < end; ++d) {
+      const double next = top(d);
+      if (next == level) continue;
+      addPoint(t, edge(d), level, false);
+      addPoint(t, edge(d), next, false);
+      level = next;
+    }
+    addPoint(t, edge(end), level, false);
+    level = bottom(end - 1);
+    addPoint(t, edge(end), level, false);
+    for (int d = end - 2; d >= c; --d) {
+      const double next = bottom(d);
+      if (next == level) continue;
+      addPoint(t, edge(d + 1), level, false);
+      addPoint(t, edge(d + 1), next, false);
+      level = next;
+    }
+    c = end;
+  }
+}
+
+namespace {
+
+// The square of the distance from (px, py) to the segment from (ax, ay) to
+// (bx, by).
+double squaredDistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay, length = dx * dx + dy * dy;
+  double u = length > 0 ? ((px - ax) * dx + (py - ay) * dy) / length : 0;
+  u = std::clamp(u, 0.0, 1.0);
+  const double ex = ax + u * dx - px, ey = ay + u * dy - py;
+  return ex * ex + ey * ey;
+}
+
+// Keeps of the points first to end - 1 those that the line through the
+// kept ones would pass farther than kGraphTolerance from (Douglas and
+// Peucker's way: the farthest point from the segment between two kept
+// ones is kept when it lies too far, and both halves are looked at in
+// turn), moved together from first on; returns the end of the kept points.
+int simplifyPiece(PictureTrace& t, int first, int end) {
+  if (end - first <= 2) return end;
+  unsigned char* keep = t.keep;
+  std::memset(keep + first, 0, end - first);
+  keep[first] = keep[end - 1] = 1;
+  // Segments still to look at, as pairs of kept points with points between
+  // them; their insides do not overlap, so there are fewer than
+  // (end - first) / 2 of them.
+  int* pending = t.pending;
+  int waiting = 0;
+  pending[waiting++] = first;
+  pending[waiting++] = end - 1;
+  constexpr double kLimit = kGraphTolerance * kGraphTolerance;
+  while (waiting > 0) {
+    const int b = pending[--waiting], a = pending[--waiting];
+    double farthest = -1;
+    int at = a;
+    for (int k = a + 1; k < b; ++k) {
+      const double d = squaredDistanceToSegment(t.x[k], t.y[k], t.x[a], t.y[a], t.x[b], t.y[b]);
+      if (d > farthest) {
+        farthest = d;
+        at = k;
+      }
+    }
+    if (farthest <= kLimit) continue;
+    keep[at] = 1;
+    if (at - a >= 2) {
+      pending[waiting++] = a;
+      pending[waiting++] = at;
+    }
+    if (b - at >= 2) {
+      pending[waiting++] = at;
+      pending[waiting++] = b;
+    }
+  }
+  int kept = first;
+  for (int k = first; k < end; ++k) {
+    if (!keep[k]) continue;
+    t.x[kept] = t.x[k];
+    t.y[kept] = t.y[k];
+    t.startsPiece[kept] = t.startsPiece[k];
+    ++kept;
+  }
+  return kept;
+}
+
+}  // namespace
+
+void traceGraph(const PicturePoints& p, const PictureFrame& frame, PictureTrace& t) {
+  t.count = 0;
+  int pieceStart = -1;  // where the piece being traced begins, -1 for none
+  for (int c = 0; c < p.columns; ++c) {
+    const PictureColumn& col = p.column[c];
+    if (!col.okCount) continue;
+    if (col.breakBefore && pieceStart >= 0) {
+      t.count = simplifyPiece(t, pieceStart, t.count);
+      pieceStart = -1;
+    }
+    const double middle = pictureX(frame, (static_cast<double>(p.threshold[c]) + p.threshold[c + 1]) / 2);
+    for (float v : {col.first, col.low, col.high, col.last}) {
+      const double y = nearPicture(pictureY(frame, v));
+      if (pieceStart >= 0 && t.x[t.count - 1] == middle && t.y[t.count - 1] == y) continue;
+      if (pieceStart < 0) pieceStart = t.count;
+      addPoint(t, middle, y, pieceStart == t.count);
+    }
+  }
+  if (pieceStart >= 0) t.count = simplifyPiece(t, pieceStart, t.count);
+}
