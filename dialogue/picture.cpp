@@ -33,6 +33,10 @@ constexpr double kLeft = 110, kTop = 64, kBottom = 580;
 constexpr double kInnerMargin = 30;
 constexpr double kRight = kLeft + 2 * kInnerMargin + kPictureColumns;
 constexpr const char* kFont = "DejaVu Sans";
+// Two sizes of text: the title's, bold, and one for every other text. Each
+// size of a face is a font of its own in an SVG, whose glyphs' outlines it
+// holds once for each (about 1,500 formatted numbers a font).
+constexpr double kTextSize = 13, kTitleSize = 19;
 
 // 1, 2 or 5 times a power of ten, about span / wanted.
 double roundStep(double span, int wanted) {
@@ -197,18 +201,20 @@ void appendTrace(cairo_t* cr, const PictureTrace& t, bool closed) {
   if (closed && t.count > 0) cairo_close_path(cr);
 }
 
-// The step outline of one sum over the columns, traced with its heights on
-// pixel rows.
+// The step outline of one sum over the columns, filled and stroked, each
+// traced with its heights on pixel rows.
 void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, bool right,
                      const PictureColour& colour, PictureTrace& trace) {
-  traceStepOutline(p, frame, right, trace);
-  appendTrace(cr, trace, true);
   // The outline is all horizontal and vertical edges: drawn without
   // antialiasing, sharp and about a tenth of the PNG's time faster
   // (bench/picture_bench.cpp, 10.6 against 9.1 ms).
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  traceStepOutline(p, frame, right, kFillEdges, trace);
+  appendTrace(cr, trace, true);
   setColour(cr, colour);
-  cairo_fill_preserve(cr);
+  cairo_fill(cr);
+  traceStepOutline(p, frame, right, kStrokeEdges, trace);
+  appendTrace(cr, trace, true);
   setOutlineColour(cr, colour);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
@@ -305,7 +311,7 @@ void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoin
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
   cairo_stroke(cr);
-  setFont(cr, 12, false);
+  setFont(cr, kTextSize, false);
 
   Ticks ticks;
   makeTicks(frame.xMin, frame.xMax, 10, ticks);
@@ -338,7 +344,7 @@ void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoin
 }
 
 void drawLegend(cairo_t* cr, const PicturePoints& p, double y) {
-  setFont(cr, 13, false);
+  setFont(cr, kTextSize, false);
   double x = kLeft;
   auto label = [&](const char* text) {
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
@@ -391,11 +397,11 @@ std::string floatText(float v) {
 void drawTitle(cairo_t* cr, const PictureCaption& caption) {
   const std::string title = "Integrale definito da " + floatText(caption.a) + " a " + floatText(caption.b) +
                             " di  f(x) = " + utf8(caption.funzione, caption.lung);
-  constexpr double kSize = 19, kRoom = kPictureWidth - kLeft - 20;
-  setFont(cr, kSize, true);
+  constexpr double kRoom = kPictureWidth - kLeft - 20;
+  setFont(cr, kTitleSize, true);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, title.c_str(), &extents);
-  if (extents.x_advance > kRoom) setFont(cr, kSize * kRoom / extents.x_advance, true);
+  if (extents.x_advance > kRoom) setFont(cr, kTitleSize * kRoom / extents.x_advance, true);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   drawText(cr, title.c_str(), kLeft, 38, kAlignLeft);
 }
@@ -405,7 +411,7 @@ void drawTitle(cairo_t* cr, const PictureCaption& caption) {
 // theoretical value and the error when one was given; with the second
 // opinion, its figure in brackets after each of the run's own.
 void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
-  setFont(cr, 14, false);
+  setFont(cr, kTextSize, false);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   constexpr double kTopLine = kBottom + 108, kLineHeight = 23, kRightColumn = 620;
   std::string left[] = {
@@ -633,12 +639,8 @@ void startPicture(PictureFormat format, PictureStart& start) {
   for (int k = 0; k < 95; ++k) text[k] = static_cast<char>(' ' + k);
   text[95] = '\0';
   const std::string letters = text + utf8("\x8A\x85\x95\x97", 4);
-  const struct {
-    double size;
-    bool bold;
-  } fonts[] = {{12, false}, {13, false}, {14, false}, {19, true}};
-  for (const auto& font : fonts) {
-    setFont(cr, font.size, font.bold);
+  for (bool bold : {false, true}) {
+    setFont(cr, bold ? kTitleSize : kTextSize, bold);
     cairo_move_to(cr, 0, 0);
     cairo_show_text(cr, letters.c_str());
   }

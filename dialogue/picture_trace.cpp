@@ -9,13 +9,13 @@
 // or PDF, where every point left out is two numbers fewer to format
 // (bench/picture_bench.cpp, BM_WritePicture).
 
-double snapToPixelRow(double y) {
-  // cairo keeps a coordinate in 1/256 of a pixel, rounded to the nearest;
-  // rows are filled where the pixel's centre lies below a fill's top edge
-  // (or on it) and stroked where it lies within half a pixel of the line,
-  // which with centres at k + 1/2 changes only at whole and half pixels.
+double snapToPixelRow(double y, StepEdges edges) {
+  // cairo keeps a coordinate in 1/256 of a pixel, rounded to the nearest.
+  // With pixel centres at k + 1/2, a fill's top edge at y fills from the
+  // row ceil(y - 1/2) down, and the stroke along it, [y - 1/2, y + 1/2)
+  // as cairo samples it, covers the row ceil(y) - 1.
   const double rounded = std::nearbyint(y * 256) / 256;
-  return std::ceil(rounded * 2) / 2 - 0.25;
+  return edges == kFillEdges ? std::ceil(rounded - 0.5) : std::ceil(rounded) - 0.5;
 }
 
 namespace {
@@ -29,15 +29,18 @@ void addPoint(PictureTrace& t, double x, double y, bool startsPiece) {
 
 }  // namespace
 
-void traceStepOutline(const PicturePoints& p, const PictureFrame& frame, bool right, PictureTrace& t) {
+void traceStepOutline(const PicturePoints& p, const PictureFrame& frame, bool right, StepEdges edges,
+                      PictureTrace& t) {
   t.count = 0;
   auto top = [&](int c) {
     const PictureColumn& col = p.column[c];
-    return snapToPixelRow(nearPicture(pictureY(frame, std::max(0.0f, right ? col.excessHigh : col.defectHigh))));
+    return snapToPixelRow(nearPicture(pictureY(frame, std::max(0.0f, right ? col.excessHigh : col.defectHigh))),
+                          edges);
   };
   auto bottom = [&](int c) {
     const PictureColumn& col = p.column[c];
-    return snapToPixelRow(nearPicture(pictureY(frame, std::min(0.0f, right ? col.excessLow : col.defectLow))));
+    return snapToPixelRow(nearPicture(pictureY(frame, std::min(0.0f, right ? col.excessLow : col.defectLow))),
+                          edges);
   };
   auto edge = [&](int c) { return pictureX(frame, p.threshold[c]); };
   for (int c = 0; c < p.columns;) {

@@ -21,20 +21,27 @@ struct PictureTrace {
   int pending[kMaxTracePoints];
 };
 
-// The y, in pixels of the image, that a non-antialiased edge at y would be
-// drawn at: a fill's edge and the 1-pixel stroke along it cover the same
-// pixels for every y in a half pixel (k/2, (k+1)/2] once cairo has rounded y
-// to its 1/256 of a pixel, so each half pixel stands for all of it by its
-// middle, k/2 + 1/4.
-double snapToPixelRow(double y);
+// A step outline is drawn without antialiasing as two paths: one filled,
+// one stroked 1 pixel wide along its edges. Each has its heights on pixel
+// rows of its own: rows are filled where the pixel's centre lies at or below
+// a top edge (above a bottom edge), and stroked where the centre lies
+// within half a pixel of the edge, so a fill's edge stands for every y that
+// fills the same rows at a whole pixel, a stroke's at the middle of a row.
+enum StepEdges { kFillEdges, kStrokeEdges };
+
+// The y, in pixels of the image, of the edge that covers the same pixels as
+// an edge at y would, once cairo has rounded y to its 1/256 of a pixel.
+double snapToPixelRow(double y, StepEdges edges);
 
 // The step outline of one sum over the columns (right is true for the
 // right-point sum): one closed piece for each run of covered columns, from
 // the lowest to the highest extent of their rectangles, its heights snapped
-// to pixel rows and a run of columns at one height a single edge. Drawn
-// filled and stroked without antialiasing, it covers the pixels that the
-// outline through every column's own height would.
-void traceStepOutline(const PicturePoints& points, const PictureFrame& frame, bool right, PictureTrace& trace);
+// to pixel rows for edges, and a run of columns on one row a single edge.
+// Filled (kFillEdges) and stroked (kStrokeEdges) without antialiasing, the
+// two cover the pixels that the outline through every column's own heights
+// would.
+void traceStepOutline(const PicturePoints& points, const PictureFrame& frame, bool right, StepEdges edges,
+                      PictureTrace& trace);
 
 // Points of the graph within this many pixels of the line through the
 // points kept around them are left out.

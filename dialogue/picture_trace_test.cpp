@@ -58,17 +58,18 @@ void line(PictureColumn& col, float first, float low, float high, float last) {
 
 using Path = std::function<void(cairo_t*)>;
 
-// The pixels of a path filled and stroked as the picture draws a step
-// outline: translucent, without antialiasing.
-std::vector<std::uint32_t> rendered(const Path& path) {
+// The pixels of one path filled and another stroked as the picture draws a
+// step outline: translucent, without antialiasing.
+std::vector<std::uint32_t> rendered(const Path& filled, const Path& stroked) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kColumns + 10, kHeight + 10);
   cairo_t* cr = cairo_create(s);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  path(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  filled(cr);
   cairo_set_source_rgba(cr, 0.93, 0.45, 0.05, 0.35);
-  cairo_fill_preserve(cr);
+  cairo_fill(cr);
+  stroked(cr);
   cairo_set_source_rgba(cr, 0.74, 0.36, 0.04, 0.9);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
@@ -124,9 +125,9 @@ void appendEveryColumn(cairo_t* cr, const PicturePoints& p, const PictureFrame& 
 
 // Heights stepping by cairo's 1/256 of a pixel through every place in the
 // pixel, whole and half pixels included, rising and falling, below 0 as
-// well as above, and at random with gaps: the snapped outline covers every
-// pixel as the outline through each column's own heights does, colour for
-// colour.
+// well as above, and at random with gaps: the snapped outlines, filled and
+// stroked, cover every pixel as the outline through each column's own
+// heights does, colour for colour.
 TEST(StepOutline, SnappedToPixelRowsItCoversTheSamePixels) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> anywhere(-190, 190);
@@ -148,10 +149,13 @@ TEST(StepOutline, SnappedToPixelRowsItCoversTheSamePixels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto p = columnsOf(c.fill);
-    auto trace = std::make_unique<PictureTrace>();
-    traceStepOutline(*p, f, true, *trace);
-    const auto want = rendered([&](cairo_t* cr) { appendEveryColumn(cr, *p, f); });
-    const auto got = rendered([&](cairo_t* cr) { appendClosed(cr, *trace); });
+    auto fill = std::make_unique<PictureTrace>(), stroke = std::make_unique<PictureTrace>();
+    traceStepOutline(*p, f, true, kFillEdges, *fill);
+    traceStepOutline(*p, f, true, kStrokeEdges, *stroke);
+    const Path everyColumn = [&](cairo_t* cr) { appendEveryColumn(cr, *p, f); };
+    const auto want = rendered(everyColumn, everyColumn);
+    const auto got = rendered([&](cairo_t* cr) { appendClosed(cr, *fill); },
+                              [&](cairo_t* cr) { appendClosed(cr, *stroke); });
     ASSERT_EQ(want.size(), got.size());
     int differing = 0;
     for (std::size_t k = 0; k < want.size(); ++k) differing += want[k] != got[k];
@@ -159,9 +163,9 @@ TEST(StepOutline, SnappedToPixelRowsItCoversTheSamePixels) {
   }
 }
 
-// A run of columns at one height is one edge: a flat run is a rectangle,
-// heights within one pixel row merge, and an uncovered column starts a new
-// piece.
+// A run of columns on one pixel row is one edge, for the fill as for the
+// stroke: a flat run is a rectangle, heights within one pixel row merge,
+// and an uncovered column starts a new piece.
 TEST(StepOutline, ColumnsOnOnePixelRowMakeOneEdge) {
   const struct {
     const char* what;
@@ -169,7 +173,7 @@ TEST(StepOutline, ColumnsOnOnePixelRowMakeOneEdge) {
     int points, pieces;
   } cases[] = {
       {"flat", [](int, PictureColumn& col) { cover(col, 0, 50); }, 4, 1},
-      {"within a row", [](int c, PictureColumn& col) { cover(col, 0, 50.05f + c / 100000.0f); }, 4, 1},
+      {"within a row", [](int c, PictureColumn& col) { cover(col, 0, 50.15f + c / 100000.0f); }, 4, 1},
       {"two levels", [](int c, PictureColumn& col) { cover(col, 0, c < 300 ? 50 : 80); }, 6, 1},
       {"a gap", [](int c, PictureColumn& col) { if (c != 600) cover(col, 0, 50); }, 8, 2},
   };
@@ -177,12 +181,14 @@ TEST(StepOutline, ColumnsOnOnePixelRowMakeOneEdge) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto p = columnsOf(c.fill);
-    auto trace = std::make_unique<PictureTrace>();
-    traceStepOutline(*p, f, false, *trace);
-    EXPECT_EQ(trace->count, c.points);
-    int pieces = 0;
-    for (int k = 0; k < trace->count; ++k) pieces += trace->startsPiece[k];
-    EXPECT_EQ(pieces, c.pieces);
+    for (StepEdges edges : {kFillEdges, kStrokeEdges}) {
+      auto trace = std::make_unique<PictureTrace>();
+      traceStepOutline(*p, f, false, edges, *trace);
+      EXPECT_EQ(trace->count, c.points) << edges;
+      int pieces = 0;
+      for (int k = 0; k < trace->count; ++k) pieces += trace->startsPiece[k];
+      EXPECT_EQ(pieces, c.pieces) << edges;
+    }
   }
 }
 
