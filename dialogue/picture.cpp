@@ -201,20 +201,28 @@ void appendTrace(cairo_t* cr, const PictureTrace& t, bool closed) {
   if (closed && t.count > 0) cairo_close_path(cr);
 }
 
-// The step outline of one sum over the columns, filled and stroked, each
-// traced with its heights on pixel rows.
+// The step outline of one sum over the columns, filled and stroked, traced
+// with its heights on pixel rows. On an image the fill and the stroke each
+// take the rows of their own, which cover the pixels that the outline
+// through every column's own heights would; a vector surface has no pixel
+// rows to match, and takes one path for both, which an SVG writes once.
 void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, bool right,
                      const PictureColour& colour, PictureTrace& trace) {
   // The outline is all horizontal and vertical edges: drawn without
   // antialiasing, sharp and about a tenth of the PNG's time faster
   // (bench/picture_bench.cpp, 10.6 against 9.1 ms).
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  traceStepOutline(p, frame, right, kFillEdges, trace);
+  const bool image = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+  traceStepOutline(p, frame, right, image ? kFillEdges : kStrokeEdges, trace);
   appendTrace(cr, trace, true);
   setColour(cr, colour);
-  cairo_fill(cr);
-  traceStepOutline(p, frame, right, kStrokeEdges, trace);
-  appendTrace(cr, trace, true);
+  if (image) {
+    cairo_fill(cr);
+    traceStepOutline(p, frame, right, kStrokeEdges, trace);
+    appendTrace(cr, trace, true);
+  } else {
+    cairo_fill_preserve(cr);
+  }
   setOutlineColour(cr, colour);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
@@ -307,29 +315,32 @@ void drawAxes(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
 }
 
 void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
+  Ticks xTicks, yTicks;
+  makeTicks(frame.xMin, frame.xMax, 10, xTicks);
+  makeTicks(frame.yMin, frame.yMax, 8, yTicks);
+  // The frame and every tick in one stroke: one path in an SVG or PDF.
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
-  cairo_stroke(cr);
-  setFont(cr, kTextSize, false);
-
-  Ticks ticks;
-  makeTicks(frame.xMin, frame.xMax, 10, ticks);
-  for (int k = 0; k < ticks.count; ++k) {
-    const double x = pictureX(frame, ticks.value[k]);
+  for (int k = 0; k < xTicks.count; ++k) {
+    const double x = pictureX(frame, xTicks.value[k]);
     cairo_move_to(cr, x, frame.bottom);
     cairo_line_to(cr, x, frame.bottom + 5);
-    cairo_stroke(cr);
-    if (ticks.labelled) drawText(cr, ticks.label[k], x, frame.bottom + 19, kAlignCentre);
   }
-  makeTicks(frame.yMin, frame.yMax, 8, ticks);
-  for (int k = 0; k < ticks.count; ++k) {
-    const double y = pictureY(frame, ticks.value[k]);
+  for (int k = 0; k < yTicks.count; ++k) {
+    const double y = pictureY(frame, yTicks.value[k]);
     cairo_move_to(cr, frame.left - 5, y);
     cairo_line_to(cr, frame.left, y);
-    cairo_stroke(cr);
-    if (ticks.labelled) drawText(cr, ticks.label[k], frame.left - 8, y + 4, kAlignRight);
   }
+  cairo_stroke(cr);
+
+  setFont(cr, kTextSize, false);
+  if (xTicks.labelled)
+    for (int k = 0; k < xTicks.count; ++k)
+      drawText(cr, xTicks.label[k], pictureX(frame, xTicks.value[k]), frame.bottom + 19, kAlignCentre);
+  if (yTicks.labelled)
+    for (int k = 0; k < yTicks.count; ++k)
+      drawText(cr, yTicks.label[k], frame.left - 8, pictureY(frame, yTicks.value[k]) + 4, kAlignRight);
 
   // a and b under the tick labels.
   char text[kFloatTextSize + 8];
