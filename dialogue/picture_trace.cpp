@@ -142,6 +142,45 @@ int simplifyPiece(PictureTrace& t, int first, int end) {
 
 }  // namespace
 
+namespace {
+
+// Where in its column a point of the graph is drawn.
+enum ColumnPlace { kLeftEdge, kMiddle, kRightEdge };
+
+struct ColumnPoint {
+  ColumnPlace place;
+  float value;
+};
+
+// The points of a column's line: its first value at its left edge, where a
+// column of many points has it, its last at its right edge, its extremes
+// between, at the middle, unless the first or the last is one; a column of
+// one value is one point at the middle. The line never goes over a stretch
+// twice. Gives their number, 1 to 4.
+int columnPath(const PictureColumn& col, ColumnPoint path[4]) {
+  if (col.low == col.high) {
+    path[0] = {kMiddle, col.low};
+    return 1;
+  }
+  int n = 0;
+  path[n++] = {kLeftEdge, col.first};
+  if (col.first == col.low || col.first == col.high) {
+    const float other = col.first == col.low ? col.high : col.low;
+    if (other != col.last) path[n++] = {kMiddle, other};
+  } else if (col.last == col.low) {
+    path[n++] = {kMiddle, col.high};
+  } else if (col.last == col.high) {
+    path[n++] = {kMiddle, col.low};
+  } else {
+    path[n++] = {kMiddle, col.low};
+    path[n++] = {kMiddle, col.high};
+  }
+  path[n++] = {kRightEdge, col.last};
+  return n;
+}
+
+}  // namespace
+
 void traceGraph(const PicturePoints& p, const PictureFrame& frame, PictureTrace& t) {
   t.count = 0;
   int pieceStart = -1;  // where the piece being traced begins, -1 for none
@@ -152,12 +191,16 @@ void traceGraph(const PicturePoints& p, const PictureFrame& frame, PictureTrace&
       t.count = simplifyPiece(t, pieceStart, t.count);
       pieceStart = -1;
     }
-    const double middle = pictureX(frame, (static_cast<double>(p.threshold[c]) + p.threshold[c + 1]) / 2);
-    for (float v : {col.first, col.low, col.high, col.last}) {
-      const double y = nearPicture(pictureY(frame, v));
-      if (pieceStart >= 0 && t.x[t.count - 1] == middle && t.y[t.count - 1] == y) continue;
+    const double left = pictureX(frame, p.threshold[c]), right = pictureX(frame, p.threshold[c + 1]);
+    const double places[] = {left, pictureX(frame, (static_cast<double>(p.threshold[c]) + p.threshold[c + 1]) / 2),
+                             right};
+    ColumnPoint path[4];
+    const int n = columnPath(col, path);
+    for (int k = 0; k < n; ++k) {
+      const double x = places[path[k].place], y = nearPicture(pictureY(frame, path[k].value));
+      if (pieceStart >= 0 && t.x[t.count - 1] == x && t.y[t.count - 1] == y) continue;
       if (pieceStart < 0) pieceStart = t.count;
-      addPoint(t, middle, y, pieceStart == t.count);
+      addPoint(t, x, y, pieceStart == t.count);
     }
   }
   if (pieceStart >= 0) t.count = simplifyPiece(t, pieceStart, t.count);

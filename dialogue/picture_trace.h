@@ -47,10 +47,12 @@ void traceStepOutline(const PicturePoints& points, const PictureFrame& frame, bo
 // points kept around them are left out.
 constexpr double kGraphTolerance = 0.2;
 
-// The graph over the columns: each column's first value, its extremes and
-// its last at the column's middle, joined across columns, a piece for each
-// stretch between failed points; of each piece only the points that a line
-// through the kept ones would pass farther than kGraphTolerance from, so
-// every point of the columns, a spike's extreme included, lies within
-// kGraphTolerance of the traced line.
+// The graph over the columns, a piece for each stretch between failed
+// points: in each column its first value at the column's left edge, its
+// last at the right edge and its extremes at the middle (a column of one
+// value, one point at its middle), joined across columns; of each piece
+// only the points that the line through the kept ones would pass farther
+// than kGraphTolerance from. So the line reaches within kGraphTolerance of
+// every column's every value, a spike's extreme included, within the
+// column, and a steep straight stretch is one segment instead of a stair.
 void traceGraph(const PicturePoints& points, const PictureFrame& frame, PictureTrace& trace);

@@ -208,10 +208,11 @@ std::vector<std::vector<int>> piecesOf(const PictureTrace& t) {
   return pieces;
 }
 
-// Straight and flat stretches shrink to their ends, a spike keeps its
-// extreme, a failed point between columns breaks the line there and a
-// column alone between failures is a piece of one point; throughout, every
-// point of every column lies within the tolerance of its piece.
+// Straight and flat stretches shrink to their ends, steep ones too, a spike
+// keeps its extreme, a failed point between columns breaks the line there
+// and a column alone between failures is a piece of one point; throughout,
+// every value of every column lies within the tolerance of its piece,
+// somewhere across the column.
 TEST(GraphTrace, KeepsWhatShowsAndBreaksAtFailedPoints) {
   struct Piece {
     int firstColumn, lastColumn;
@@ -224,6 +225,12 @@ TEST(GraphTrace, KeepsWhatShowsAndBreaksAtFailedPoints) {
   } cases[] = {
       {"flat", [](int, PictureColumn& col) { line(col, 50, 50, 50, 50); }, 2, {{0, 999}}},
       {"sloped", [](int c, PictureColumn& col) { line(col, c * 0.3f, c * 0.3f, c * 0.3f, c * 0.3f); }, 2, {{0, 999}}},
+      {"steep, then flat",
+       [](int c, PictureColumn& col) {
+         const float v = c < 100 ? -150.0f + 3 * c : 150;
+         line(col, v, v, c < 100 ? v + 3 : v, c < 100 ? v + 3 : v);
+       },
+       3, {{0, 999}}},
       {"a spike",
        [](int c, PictureColumn& col) {
          line(col, 50, 50, c == 400 ? 190 : 50.1f, 50);
@@ -269,19 +276,29 @@ TEST(GraphTrace, KeepsWhatShowsAndBreaksAtFailedPoints) {
     ASSERT_EQ(pieces.size(), c.pieces.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
       const auto& piece = pieces[k];
-      EXPECT_DOUBLE_EQ(trace->x[piece.front()], c.pieces[k].firstColumn + 0.5);
-      EXPECT_DOUBLE_EQ(trace->x[piece.back()], c.pieces[k].lastColumn + 0.5);
-      // Each column's points lie within the tolerance of the piece's line,
-      // a point alone on itself.
-      for (int col = c.pieces[k].firstColumn; col <= c.pieces[k].lastColumn; ++col) {
+      const int firstColumn = c.pieces[k].firstColumn, lastColumn = c.pieces[k].lastColumn;
+      EXPECT_GE(trace->x[piece.front()], firstColumn);
+      EXPECT_LE(trace->x[piece.front()], firstColumn + 1);
+      EXPECT_GE(trace->x[piece.back()], lastColumn);
+      EXPECT_LE(trace->x[piece.back()], lastColumn + 1);
+      // Each column's values lie within the tolerance of the piece's line
+      // (a point alone of itself) at some x across the column, sampled
+      // every 1/64 of a pixel; the line never goes left, so only its
+      // segments near the column can come near.
+      for (int col = firstColumn; col <= lastColumn; ++col) {
         const PictureColumn& column = p->column[col];
         for (float v : {column.first, column.low, column.high, column.last}) {
-          const double x = col + 0.5, y = rowOf(v);
-          double nearest = std::hypot(trace->x[piece[0]] - x, trace->y[piece[0]] - y);
-          for (std::size_t j = 1; j < piece.size(); ++j)
-            nearest = std::min(nearest, distanceToSegment(x, y, trace->x[piece[j - 1]], trace->y[piece[j - 1]],
-                                                          trace->x[piece[j]], trace->y[piece[j]]));
-          ASSERT_LE(nearest, kGraphTolerance + 1e-9) << "column " << col << " value " << v;
+          const double y = rowOf(v);
+          double nearest = 1e9;
+          for (double x = col; x <= col + 1.0; x += 1.0 / 64)
+            nearest = std::min(nearest, std::hypot(trace->x[piece[0]] - x, trace->y[piece[0]] - y));
+          for (std::size_t j = 1; j < piece.size(); ++j) {
+            const double x0 = trace->x[piece[j - 1]], x1 = trace->x[piece[j]];
+            if (x1 < col - 1 || x0 > col + 2) continue;
+            for (double x = col; x <= col + 1.0; x += 1.0 / 64)
+              nearest = std::min(nearest, distanceToSegment(x, y, x0, trace->y[piece[j - 1]], x1, trace->y[piece[j]]));
+          }
+          ASSERT_LE(nearest, kGraphTolerance + 1.0 / 64) << "column " << col << " value " << v;
         }
       }
     }
