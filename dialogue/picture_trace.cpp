@@ -5,9 +5,11 @@
 #include <cstring>
 
 // Not a hot path: a trace is made once a picture, from at most
-// kMaxPictureColumns columns; what it saves is in the writing of the SVG
-// or PDF, where every point left out is two numbers fewer to format
-// (bench/picture_bench.cpp, BM_WritePicture).
+// kMaxPictureColumns columns, and the three traces of a picture take about
+// 0.1 ms, 2.5 % of writing its SVG (perf over bench/picture_bench.cpp,
+// BM_WritePicture/svg). What they save is in that writing, where every
+// point left out is two numbers fewer for cairo to format, about 0.4 us
+// each.
 
 double snapToPixelRow(double y, StepEdges edges) {
   // cairo keeps a coordinate in 1/256 of a pixel, rounded to the nearest.
