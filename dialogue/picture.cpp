@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "console/cp437.h"
 #include "console/float_format.h"
+#include "dialogue/picture_trace.h"
 #include "dialogue/replacement_file.h"
 
 static_assert(kPictureReasonSize == kReasonSize);
@@ -31,11 +33,10 @@ constexpr double kLeft = 110, kTop = 64, kBottom = 580;
 constexpr double kInnerMargin = 30;
 constexpr double kRight = kLeft + 2 * kInnerMargin + kPictureColumns;
 constexpr const char* kFont = "DejaVu Sans";
-
-// Coordinates handed to cairo stay near the picture: its fixed-point
-// numbers overflow far beyond it, and a rectangle down to a y = 0 far out of
-// view only needs to reach past the edge.
-double nearPicture(double pixel) { return std::clamp(pixel, -1000.0, 3000.0); }
+// Two sizes of text: the title's, bold, and one for every other text. Each
+// size of a face is a font of its own in an SVG, whose glyphs' outlines it
+// holds once for each (about 1,500 formatted numbers a font).
+constexpr double kTextSize = 13, kTitleSize = 19;
 
 // 1, 2 or 5 times a power of ten, about span / wanted.
 double roundStep(double span, int wanted) {
@@ -185,42 +186,43 @@ void drawEveryRectangle(cairo_t* cr, const PictureFrame& frame, const PicturePoi
   cairo_stroke(cr);
 }
 
-// The step outline of one sum over the columns: in each covered column,
-// from the lowest to the highest extent of its rectangles (which all stand
-// on y = 0), one filled shape for each run of covered columns.
-void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, bool right,
-                     const PictureColour& colour) {
-  auto top = [&](const PictureColumn& col) {
-    return nearPicture(pictureY(frame, std::max(0.0f, right ? col.excessHigh : col.defectHigh)));
-  };
-  auto bottom = [&](const PictureColumn& col) {
-    return nearPicture(pictureY(frame, std::min(0.0f, right ? col.excessLow : col.defectLow)));
-  };
-  for (int c = 0; c < p.columns;) {
-    if (!p.column[c].covered) {
-      ++c;
+// Adds a trace to the path: closed, each piece is a shape; open, each is a
+// line, and a piece of one point a dot (round caps).
+void appendTrace(cairo_t* cr, const PictureTrace& t, bool closed) {
+  for (int k = 0; k < t.count; ++k) {
+    if (!t.startsPiece[k]) {
+      cairo_line_to(cr, t.x[k], t.y[k]);
       continue;
     }
-    int end = c;
-    while (end < p.columns && p.column[end].covered) ++end;
-    cairo_move_to(cr, pictureX(frame, p.threshold[c]), bottom(p.column[c]));
-    for (int d = c; d < end; ++d) {
-      cairo_line_to(cr, pictureX(frame, p.threshold[d]), top(p.column[d]));
-      cairo_line_to(cr, pictureX(frame, p.threshold[d + 1]), top(p.column[d]));
-    }
-    for (int d = end - 1; d >= c; --d) {
-      cairo_line_to(cr, pictureX(frame, p.threshold[d + 1]), bottom(p.column[d]));
-      cairo_line_to(cr, pictureX(frame, p.threshold[d]), bottom(p.column[d]));
-    }
-    cairo_close_path(cr);
-    c = end;
+    if (closed && k > 0) cairo_close_path(cr);
+    cairo_move_to(cr, t.x[k], t.y[k]);
+    if (!closed && (k + 1 == t.count || t.startsPiece[k + 1])) cairo_line_to(cr, t.x[k], t.y[k]);
   }
+  if (closed && t.count > 0) cairo_close_path(cr);
+}
+
+// The step outline of one sum over the columns, filled and stroked, traced
+// with its heights on pixel rows. On an image the fill and the stroke each
+// take the rows of their own, which cover the pixels that the outline
+// through every column's own heights would; a vector surface has no pixel
+// rows to match, and takes one path for both, which an SVG writes once.
+void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, bool right,
+                     const PictureColour& colour, PictureTrace& trace) {
   // The outline is all horizontal and vertical edges: drawn without
   // antialiasing, sharp and about a tenth of the PNG's time faster
   // (bench/picture_bench.cpp, 10.6 against 9.1 ms).
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  const bool image = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+  traceStepOutline(p, frame, right, image ? kFillEdges : kStrokeEdges, trace);
+  appendTrace(cr, trace, true);
   setColour(cr, colour);
-  cairo_fill_preserve(cr);
+  if (image) {
+    cairo_fill(cr);
+    traceStepOutline(p, frame, right, kStrokeEdges, trace);
+    appendTrace(cr, trace, true);
+  } else {
+    cairo_fill_preserve(cr);
+  }
   setOutlineColour(cr, colour);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
@@ -228,37 +230,26 @@ void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints
 }
 
 // The graph: a line through the points that did not fail, broken at each
-// failed point; a point alone between failures is a dot (round caps).
-void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
-  bool joined = false;
-  auto to = [&](double x, double y) {
-    const double px = pictureX(frame, x), py = nearPicture(pictureY(frame, y));
-    if (!joined) {
-      cairo_move_to(cr, px, py);
-      joined = true;
-    }
-    cairo_line_to(cr, px, py);
-  };
+// failed point; a point alone between failures is a dot (round caps). Over
+// the columns, the trace of their points.
+void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, PictureTrace* trace) {
   if (!p.decimated) {
+    bool joined = false;
     for (long long k = 0; k < p.count; ++k) {
-      if (p.failed[k])
+      if (p.failed[k]) {
         joined = false;
-      else
-        to(p.x[k], p.value[k]);
+        continue;
+      }
+      const double x = pictureX(frame, p.x[k]), y = nearPicture(pictureY(frame, p.value[k]));
+      if (!joined) {
+        cairo_move_to(cr, x, y);
+        joined = true;
+      }
+      cairo_line_to(cr, x, y);
     }
   } else {
-    // Each column is a stroke through its first value, its extremes and its
-    // last value, at the column's middle.
-    for (int c = 0; c < p.columns; ++c) {
-      const PictureColumn& col = p.column[c];
-      if (!col.okCount) continue;
-      if (col.breakBefore) joined = false;
-      const double middle = (static_cast<double>(p.threshold[c]) + p.threshold[c + 1]) / 2;
-      to(middle, col.first);
-      to(middle, col.low);
-      to(middle, col.high);
-      to(middle, col.last);
-    }
+    traceGraph(p, frame, *trace);
+    appendTrace(cr, *trace, false);
   }
   setColour(cr, kGraphColour);
   cairo_set_line_width(cr, 2);
@@ -280,19 +271,27 @@ void drawFailedPoints(cairo_t* cr, const PictureFrame& frame, const PicturePoint
     cairo_stroke(cr);
     return;
   }
-  for (int c = 0; c < p.columns;) {
-    if (!p.column[c].failed) {
-      ++c;
-      continue;
+  // All the crosses in one stroke, then all the bars in one fill: two paths
+  // in an SVG or PDF however many runs there are.
+  for (bool bars : {false, true}) {
+    for (int c = 0; c < p.columns;) {
+      if (!p.column[c].failed) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < p.columns && p.column[end].failed) ++end;
+      const double x0 = pictureX(frame, p.threshold[c]), x1 = pictureX(frame, p.threshold[end]);
+      if (bars)
+        cairo_rectangle(cr, x0, y - 1.5, x1 - x0, 3);
+      else
+        drawCross(cr, (x0 + x1) / 2, y, 5);
+      c = end;
     }
-    int end = c;
-    while (end < p.columns && p.column[end].failed) ++end;
-    const double x0 = pictureX(frame, p.threshold[c]), x1 = pictureX(frame, p.threshold[end]);
-    drawCross(cr, (x0 + x1) / 2, y, 5);
-    cairo_stroke(cr);
-    cairo_rectangle(cr, x0, y - 1.5, x1 - x0, 3);
-    cairo_fill(cr);
-    c = end;
+    if (bars)
+      cairo_fill(cr);
+    else
+      cairo_stroke(cr);
   }
 }
 
@@ -324,29 +323,32 @@ void drawAxes(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
 }
 
 void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
+  Ticks xTicks, yTicks;
+  makeTicks(frame.xMin, frame.xMax, 10, xTicks);
+  makeTicks(frame.yMin, frame.yMax, 8, yTicks);
+  // The frame and every tick in one stroke: one path in an SVG or PDF.
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
-  cairo_stroke(cr);
-  setFont(cr, 12, false);
-
-  Ticks ticks;
-  makeTicks(frame.xMin, frame.xMax, 10, ticks);
-  for (int k = 0; k < ticks.count; ++k) {
-    const double x = pictureX(frame, ticks.value[k]);
+  for (int k = 0; k < xTicks.count; ++k) {
+    const double x = pictureX(frame, xTicks.value[k]);
     cairo_move_to(cr, x, frame.bottom);
     cairo_line_to(cr, x, frame.bottom + 5);
-    cairo_stroke(cr);
-    if (ticks.labelled) drawText(cr, ticks.label[k], x, frame.bottom + 19, kAlignCentre);
   }
-  makeTicks(frame.yMin, frame.yMax, 8, ticks);
-  for (int k = 0; k < ticks.count; ++k) {
-    const double y = pictureY(frame, ticks.value[k]);
+  for (int k = 0; k < yTicks.count; ++k) {
+    const double y = pictureY(frame, yTicks.value[k]);
     cairo_move_to(cr, frame.left - 5, y);
     cairo_line_to(cr, frame.left, y);
-    cairo_stroke(cr);
-    if (ticks.labelled) drawText(cr, ticks.label[k], frame.left - 8, y + 4, kAlignRight);
   }
+  cairo_stroke(cr);
+
+  setFont(cr, kTextSize, false);
+  if (xTicks.labelled)
+    for (int k = 0; k < xTicks.count; ++k)
+      drawText(cr, xTicks.label[k], pictureX(frame, xTicks.value[k]), frame.bottom + 19, kAlignCentre);
+  if (yTicks.labelled)
+    for (int k = 0; k < yTicks.count; ++k)
+      drawText(cr, yTicks.label[k], frame.left - 8, pictureY(frame, yTicks.value[k]) + 4, kAlignRight);
 
   // a and b under the tick labels.
   char text[kFloatTextSize + 8];
@@ -361,7 +363,7 @@ void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoin
 }
 
 void drawLegend(cairo_t* cr, const PicturePoints& p, double y) {
-  setFont(cr, 13, false);
+  setFont(cr, kTextSize, false);
   double x = kLeft;
   auto label = [&](const char* text) {
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
@@ -414,11 +416,11 @@ std::string floatText(float v) {
 void drawTitle(cairo_t* cr, const PictureCaption& caption) {
   const std::string title = "Integrale definito da " + floatText(caption.a) + " a " + floatText(caption.b) +
                             " di  f(x) = " + utf8(caption.funzione, caption.lung);
-  constexpr double kSize = 19, kRoom = kPictureWidth - kLeft - 20;
-  setFont(cr, kSize, true);
+  constexpr double kRoom = kPictureWidth - kLeft - 20;
+  setFont(cr, kTitleSize, true);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, title.c_str(), &extents);
-  if (extents.x_advance > kRoom) setFont(cr, kSize * kRoom / extents.x_advance, true);
+  if (extents.x_advance > kRoom) setFont(cr, kTitleSize * kRoom / extents.x_advance, true);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   drawText(cr, title.c_str(), kLeft, 38, kAlignLeft);
 }
@@ -428,7 +430,7 @@ void drawTitle(cairo_t* cr, const PictureCaption& caption) {
 // theoretical value and the error when one was given; with the second
 // opinion, its figure in brackets after each of the run's own.
 void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
-  setFont(cr, 14, false);
+  setFont(cr, kTextSize, false);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   constexpr double kTopLine = kBottom + 108, kLineHeight = 23, kRightColumn = 620;
   std::string left[] = {
@@ -478,15 +480,17 @@ void drawPicture(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
   cairo_save(cr);
   cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
   cairo_clip(cr);
+  std::unique_ptr<PictureTrace> trace;
   if (!p.decimated) {
     drawEveryRectangle(cr, frame, p, true, kExcessColour);
     drawEveryRectangle(cr, frame, p, false, kDefectColour);
   } else {
-    drawStepOutline(cr, frame, p, true, kExcessColour);
-    drawStepOutline(cr, frame, p, false, kDefectColour);
+    trace = std::make_unique<PictureTrace>();
+    drawStepOutline(cr, frame, p, true, kExcessColour, *trace);
+    drawStepOutline(cr, frame, p, false, kDefectColour, *trace);
   }
   drawAxes(cr, frame, p);
-  drawGraph(cr, frame, p);
+  drawGraph(cr, frame, p, trace.get());
   drawFailedPoints(cr, frame, p);
   cairo_restore(cr);
 
@@ -595,6 +599,8 @@ cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const Pictu
 
 }  // namespace
 
+double nearPicture(double pixel) { return std::clamp(pixel, -1000.0, 3000.0); }
+
 void framePicture(const PicturePoints& p, PictureFrame& frame) {
   frame.left = kLeft;
   frame.top = kTop;
@@ -652,12 +658,8 @@ void startPicture(PictureFormat format, PictureStart& start) {
   for (int k = 0; k < 95; ++k) text[k] = static_cast<char>(' ' + k);
   text[95] = '\0';
   const std::string letters = text + utf8("\x8A\x85\x95\x97", 4);
-  const struct {
-    double size;
-    bool bold;
-  } fonts[] = {{12, false}, {13, false}, {14, false}, {19, true}};
-  for (const auto& font : fonts) {
-    setFont(cr, font.size, font.bold);
+  for (bool bold : {false, true}) {
+    setFont(cr, bold ? kTitleSize : kTextSize, bold);
     cairo_move_to(cr, 0, 0);
     cairo_show_text(cr, letters.c_str());
   }

@@ -79,6 +79,10 @@ constexpr int kPictureHeight = 800;
 void framePicture(const PicturePoints& points, PictureFrame& frame);
 double pictureX(const PictureFrame& frame, double x);
 double pictureY(const PictureFrame& frame, double y);
+// Coordinates handed to cairo stay near the picture: its fixed-point
+// numbers overflow far beyond it, and a rectangle down to a y = 0 far out of
+// view only needs to reach past the edge.
+double nearPicture(double pixel);
 
 // The colours, red, green, blue and opacity from 0 to 1.
 struct PictureColour {
