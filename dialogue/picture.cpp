@@ -626,11 +626,15 @@ void startPicture(PictureFormat format, PictureStart& start) {
   // The SVG or PDF is finished into nothing, so that what writing one
   // needs the first time (its glyphs' outlines from the font, the PDF's
   // font subsetting and compression) is ready too.
+  // An image draws only the glyphs that fall on it, and makes the images
+  // of only those: its scratch holds every line of text whole (without,
+  // the strips of the picture made glyph images, hinting them through
+  // FreeType, in the caption's strips on the pool's threads).
   cairo_write_func_t discard = [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; };
   cairo_surface_t* scratch =
       format == kPictureSvg   ? cairo_svg_surface_create_for_stream(discard, nullptr, 1, 1)
       : format == kPicturePdf ? cairo_pdf_surface_create_for_stream(discard, nullptr, 1, 1)
-                              : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+                              : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2048, 32);
   cairo_t* cr = cairo_create(scratch);
   char text[96 + 1];
   for (int k = 0; k < 95; ++k) text[k] = static_cast<char>(' ' + k);
@@ -642,7 +646,7 @@ void startPicture(PictureFormat format, PictureStart& start) {
   } fonts[] = {{12, false}, {13, false}, {14, false}, {19, true}};
   for (const auto& font : fonts) {
     setFont(cr, font.size, font.bold);
-    cairo_move_to(cr, 0, 0);
+    cairo_move_to(cr, 0, font.size);
     cairo_show_text(cr, letters.c_str());
   }
   cairo_destroy(cr);
