@@ -474,14 +474,15 @@ void drawPicture(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
   setColour(cr, kBackgroundColour);
   cairo_paint(cr);
 
+  // What is drawn on: the whole picture, or a strip of a PNG's rows.
+  double left, top, right, bottom;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
   cairo_save(cr);
   cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
   cairo_clip(cr);
   // A strip of a PNG above or below the plot area draws nothing of it: its
   // paths are not even made.
-  double x0, y0, x1, y1;
-  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-  if (x0 < x1 && y0 < y1) {
+  if (top < frame.bottom && bottom > frame.top) {
     if (!p.decimated) {
       drawEveryRectangle(cr, frame, p, true, kExcessColour);
       drawEveryRectangle(cr, frame, p, false, kDefectColour);
@@ -496,9 +497,13 @@ void drawPicture(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
   cairo_restore(cr);
 
   drawFrameAndTicks(cr, frame, p);
-  drawLegend(cr, p, kBottom + 72);
-  drawTitle(cr, caption);
-  drawCaption(cr, p, caption);
+  // The title lies above the plot area, the legend and the caption below
+  // it: a strip of a PNG that they miss leaves them out, text being a good
+  // part of a strip's time.
+  const bool below = bottom > kBottom, above = top < kTop;
+  if (below) drawLegend(cr, p, kBottom + 72);
+  if (above) drawTitle(cr, caption);
+  if (below) drawCaption(cr, p, caption);
 }
 
 cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsigned int length) {
