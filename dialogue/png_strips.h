@@ -35,7 +35,7 @@ enum PngStripsStatus {
 // with their margins, and each worker's deflate state and rows, in one
 // block. Fresh memory costs a page fault on its first touch, about 2 us a
 // page on one thread of this machine and 4 to 17 us on each of many at once
-// (measured), which for the 9 MB of a 1200 x 800 image in 15 strips is more
+// (measured), which for the 7 MB of a 1200 x 800 image in 15 strips is more
 // than drawing it: made and touched ahead, on a thread of its own, it is
 // ready when the strips are made.
 struct PngStripsMemory {
@@ -59,7 +59,8 @@ void releasePngStrips(PngStripsMemory& memory);
 // and below it, which are left out: an antialiasing rasterizer may shade
 // the rows at the edges of what it draws otherwise than where they lie
 // within. Works in memory when it was prepared for these arguments, else
-// in memory of its own. Returns a PngStripsStatus; nothing is written to
-// file unless every strip was made and deflated.
+// in memory of its own. The strips are made on the program's pool, which
+// no other run may be using. Returns a PngStripsStatus; nothing is written
+// to file unless every strip was made and deflated.
 int writePngStrips(ReplacementFile& file, int width, int height, int margin, int strips, const MakeRows& makeRows,
                    const PngStripsMemory* memory = nullptr);
