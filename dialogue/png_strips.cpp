@@ -71,8 +71,11 @@ void layOut(int width, int height, int margin, int strips, Layout& layout) {
   for (int s = 0; s < strips; ++s) {
     layout.outputAt[s] = at;
     const long rows = stripFirst(s + 1, height, strips) - stripFirst(s, height, strips);
-    // compressBound covers the zlib wrapper's 6 bytes besides what deflate
-    // can add; the sync flush adds an empty stored block of 5.
+    // compressBound is deflate's bound at the default memory level (the
+    // zlib wrapper's 6 bytes included, the sync flush's empty stored block
+    // of 5 not). At level 6 its blocks are smaller, and an image deflate
+    // cannot shrink comes out a little larger: such a strip's bytes move to
+    // a buffer of their own (deflateInto).
     at += roundUp(static_cast<long>(compressBound(static_cast<uLong>(rows * layout.rowLength))) + 16);
   }
   layout.outputAt[strips] = at;

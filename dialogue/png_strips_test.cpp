@@ -20,7 +20,15 @@ namespace {
 // The pixel the test images have at column x of row y, 0x00RRGGBB: every
 // row and column differ, with flat runs between, so deflate both matches
 // and emits literals, and a row out of place or a channel swapped shows.
-std::uint32_t pixelAt(int x, int y) {
+// A noisy image is one deflate cannot shrink: its strips outgrow the room
+// made for their deflated bytes.
+std::uint32_t pixelAt(int x, int y, bool noisy) {
+  if (noisy) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 2654435761u ^ static_cast<std::uint32_t>(y) * 2246822519u;
+    h ^= h >> 15;
+    h *= 2654435761u;
+    return (h ^ h >> 13) & 0xffffff;
+  }
   const unsigned r = (x * 7 + y * 3) & 255, g = (y * 5) & 255, b = (x / 16 * 40 + y) & 255;
   return r << 16 | g << 8 | b;
 }
@@ -104,7 +112,7 @@ class PngStripsTest : public testing::Test {
 
   // Writes the test image in strips with margin; the strips' rows are
   // checked to stay within the image. Returns the status.
-  int write(const std::string& file, int width, int height, int margin, int strips,
+  int write(const std::string& file, int width, int height, int margin, int strips, bool noisy = false,
             const PngStripsMemory* memory = nullptr) {
     ReplacementFile out;
     char reason[kReasonSize];
@@ -116,7 +124,7 @@ class PngStripsTest : public testing::Test {
           if (first < 0 || count < 1 || first + count > height) outside = true;
           for (int y = 0; y < count; ++y)
             for (int x = 0; x < width; ++x) {
-              const std::uint32_t pixel = pixelAt(x, first + y);
+              const std::uint32_t pixel = pixelAt(x, first + y, noisy);
               std::memcpy(pixels + static_cast<long>(y) * stride + 4 * x, &pixel, 4);
             }
           return 0;
@@ -141,20 +149,22 @@ class PngStripsTest : public testing::Test {
 TEST_F(PngStripsTest, TheStripsJoinIntoTheImage) {
   const struct {
     int width, height, margin, strips;
+    bool noisy;
   } cases[] = {
-      {37, 1, 0, 1},     // one row
-      {300, 97, 0, 1},   // one strip
-      {300, 97, 2, 3},   // strips of unequal height
-      {300, 97, 2, 16},
-      {300, 97, 5, 97},  // strips of one row, margins past both ends
-      {1200, 800, 2, 0}, // the default strips
-      {kPngStripsMaxWidth, 40, 1, 6},
+      {37, 1, 0, 1, false},     // one row
+      {300, 97, 0, 1, false},   // one strip
+      {300, 97, 2, 3, false},   // strips of unequal height
+      {300, 97, 2, 16, false},
+      {300, 97, 5, 97, false},  // strips of one row, margins past both ends
+      {1200, 800, 2, 0, false}, // the default strips
+      {kPngStripsMaxWidth, 40, 1, 6, false},
+      {1200, 200, 2, 3, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + std::to_string(c.strips) +
-                 " strips");
+                 " strips" + (c.noisy ? ", noisy" : ""));
     const std::string file = path("image.png");
-    ASSERT_EQ(write(file, c.width, c.height, c.margin, c.strips), kPngStripsWritten);
+    ASSERT_EQ(write(file, c.width, c.height, c.margin, c.strips, c.noisy), kPngStripsWritten);
     const DecodedPng png = decodePng(file);
     ASSERT_TRUE(png.ok) << png.problem;
     EXPECT_EQ(png.width, unsigned(c.width));
@@ -165,7 +175,7 @@ TEST_F(PngStripsTest, TheStripsJoinIntoTheImage) {
       const unsigned char* row = &png.rows[y * rowLength];
       bool same = row[0] == 0;  // filter: none
       for (int x = 0; x < c.width && same; ++x) {
-        const std::uint32_t pixel = pixelAt(x, y);
+        const std::uint32_t pixel = pixelAt(x, y, c.noisy);
         same = row[1 + 3 * x] == (pixel >> 16 & 255) && row[2 + 3 * x] == (pixel >> 8 & 255) &&
                row[3 + 3 * x] == (pixel & 255);
       }
@@ -188,7 +198,7 @@ TEST_F(PngStripsTest, MemoryMadeAheadGivesTheSameFile) {
   PngStripsMemory other;
   ASSERT_EQ(preparePngStrips(other, 300, 96, 2, 7), 0);
   for (const PngStripsMemory* m : {&memory, &memory, &other}) {
-    ASSERT_EQ(write(path("ahead.png"), 300, 97, 2, 7, m), kPngStripsWritten);
+    ASSERT_EQ(write(path("ahead.png"), 300, 97, 2, 7, false, m), kPngStripsWritten);
     EXPECT_TRUE(bytes(path("ahead.png")) == bytes(path("own.png")));
   }
   releasePngStrips(memory);
