@@ -5,14 +5,12 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <ft2build.h>
-#include <png.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <bit>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +19,7 @@
 #include "console/cp437.h"
 #include "console/float_format.h"
 #include "dialogue/picture_trace.h"
+#include "dialogue/png_strips.h"
 #include "dialogue/replacement_file.h"
 
 static_assert(kPictureReasonSize == kReasonSize);
@@ -477,27 +476,38 @@ void drawPicture(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
   setColour(cr, kBackgroundColour);
   cairo_paint(cr);
 
+  // What is drawn on: the whole picture, or a strip of a PNG's rows.
+  double left, top, right, bottom;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
   cairo_save(cr);
   cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
   cairo_clip(cr);
-  std::unique_ptr<PictureTrace> trace;
-  if (!p.decimated) {
-    drawEveryRectangle(cr, frame, p, true, kExcessColour);
-    drawEveryRectangle(cr, frame, p, false, kDefectColour);
-  } else {
-    trace = std::make_unique<PictureTrace>();
-    drawStepOutline(cr, frame, p, true, kExcessColour, *trace);
-    drawStepOutline(cr, frame, p, false, kDefectColour, *trace);
+  // A strip of a PNG above or below the plot area draws nothing of it: its
+  // paths are not even made.
+  if (top < frame.bottom && bottom > frame.top) {
+    std::unique_ptr<PictureTrace> trace;
+    if (!p.decimated) {
+      drawEveryRectangle(cr, frame, p, true, kExcessColour);
+      drawEveryRectangle(cr, frame, p, false, kDefectColour);
+    } else {
+      trace = std::make_unique<PictureTrace>();
+      drawStepOutline(cr, frame, p, true, kExcessColour, *trace);
+      drawStepOutline(cr, frame, p, false, kDefectColour, *trace);
+    }
+    drawAxes(cr, frame, p);
+    drawGraph(cr, frame, p, trace.get());
+    drawFailedPoints(cr, frame, p);
   }
-  drawAxes(cr, frame, p);
-  drawGraph(cr, frame, p, trace.get());
-  drawFailedPoints(cr, frame, p);
   cairo_restore(cr);
 
   drawFrameAndTicks(cr, frame, p);
-  drawLegend(cr, p, kBottom + 72);
-  drawTitle(cr, caption);
-  drawCaption(cr, p, caption);
+  // The title lies above the plot area, the legend and the caption below
+  // it: a strip of a PNG that they miss leaves them out, text being a good
+  // part of a strip's time.
+  const bool below = bottom > kBottom, above = top < kTop;
+  if (below) drawLegend(cr, p, kBottom + 72);
+  if (above) drawTitle(cr, caption);
+  if (below) drawCaption(cr, p, caption);
 }
 
 cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsigned int length) {
@@ -505,75 +515,58 @@ cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsi
                                                                                 : CAIRO_STATUS_SUCCESS;
 }
 
-// The image as PNG. cairo's own PNG writer compresses hard and tries every
-// row filter, which took 50 to 65 ms for this picture; the fastest deflate
-// level without row filters takes 10 to 17 ms for a file about a third
-// larger. Locals are plain: libpng leaves by longjmp on an error.
-cairo_status_t writePng(cairo_surface_t* surface, ReplacementFile& file) {
-  cairo_surface_flush(surface);
-  // libpng's own handlers print on standard error; the reason is told by
-  // the caller instead.
-  png_structp png = png_create_write_struct(
-      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
-      [](png_structp, png_const_charp) {});
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return CAIRO_STATUS_NO_MEMORY;
+// Rows drawn above and below each strip of a PNG and left out of it.
+// cairo's antialiasing rasterizer may shade the edge row of what it draws
+// a little otherwise than the same row drawn within a larger image: without
+// a margin, one pixel under the steep line of a spike in the graph came out
+// one step redder at a strip's last row. With one row the strips matched
+// the whole picture in every test; the second is a row to spare. The
+// picture tests compare a PNG in strips with the picture drawn whole, pixel
+// by pixel.
+constexpr int kStripMargin = 2;
+
+// Draws the picture and writes it to file as PNG, strip by strip on the
+// program's pool: each strip of rows is drawn by its worker into pixels of
+// its own, offset so that drawPicture draws the whole picture and the strip
+// keeps its part, then converted and deflated by the same worker while its
+// rows are in its cache.
+cairo_status_t drawPng(ReplacementFile& file, const PicturePoints& points, const PictureCaption& caption,
+                       const PictureStart* start) {
+  std::atomic<int> drawStatus{CAIRO_STATUS_SUCCESS};
+  auto drawRows = [&](int first, int count, unsigned char* pixels, int stride) {
+    cairo_surface_t* strip =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, kPictureWidth, count, stride);
+    cairo_surface_set_device_offset(strip, 0, -first);
+    cairo_t* cr = cairo_create(strip);
+    drawPicture(cr, points, caption);
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(strip);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(strip);
+    cairo_surface_destroy(strip);
+    if (status == CAIRO_STATUS_SUCCESS) return 0;
+    int none = CAIRO_STATUS_SUCCESS;
+    drawStatus.compare_exchange_strong(none, status);
+    return 1;
+  };
+  static_assert(kPictureWidth <= kPngStripsMaxWidth);
+  switch (writePngStrips(file, kPictureWidth, kPictureHeight, kStripMargin, start ? start->pngStrips : 0, drawRows,
+                         start ? &start->pngMemory : nullptr)) {
+    case kPngStripsWritten: return CAIRO_STATUS_SUCCESS;
+    case kPngStripsMakeFailed: return static_cast<cairo_status_t>(drawStatus.load());
+    case kPngStripsNoMemory: return CAIRO_STATUS_NO_MEMORY;
+    default: return CAIRO_STATUS_WRITE_ERROR;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-  png_set_write_fn(
-      png, &file,
-      [](png_structp p, png_bytep data, png_size_t length) {
-        auto* f = static_cast<ReplacementFile*>(png_get_io_ptr(p));
-        if (writeReplacement(*f, data, static_cast<unsigned>(length))) png_error(p, "write");
-      },
-      nullptr);
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, kPictureWidth, kPictureHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  static_assert(kPictureWidth <= 4096);
-  static_assert(std::endian::native == std::endian::little);
-  unsigned char row[3 * 4096 + 1];
-  for (int y = 0; y < kPictureHeight; ++y) {
-    // RGB24 keeps each pixel as a native 32-bit word 0x00RRGGBB. Byte
-    // swapped and shifted it is 0x00BBGGRR, whose first three bytes in
-    // memory are R, G and B: each pixel is one four-byte store, whose fourth
-    // byte the next pixel's overwrites. Twice as fast as three byte stores
-    // (this loop was a tenth of the PNG's time).
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < kPictureWidth; ++x) {
-      const std::uint32_t rgb = __builtin_bswap32(pixels[x]) >> 8;
-      std::memcpy(row + 3 * x, &rgb, 4);
-    }
-    png_write_row(png, row);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_surface_t* createImage() {
-  return cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureWidth, kPictureHeight);
-}
-
-// Draws into the open file in format, on start's image where it has one;
+// Draws into the open file in format, with what start made where given;
 // returns the cairo status.
 cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const PicturePoints& points,
                         const PictureCaption& caption, const PictureStart* start) {
   cairo_surface_t* surface = nullptr;
   switch (format) {
     case kPicturePng:
-      surface = start && start->format == kPicturePng && start->image ? cairo_surface_reference(start->image)
-                                                                      : createImage();
-      break;
+      return drawPng(file, points, caption, start);
     case kPictureSvg:
       surface = cairo_svg_surface_create_for_stream(writeToReplacement, &file, kPictureWidth, kPictureHeight);
       break;
@@ -587,11 +580,8 @@ cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const Pictu
   drawPicture(cr, points, caption);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
-  if (status == CAIRO_STATUS_SUCCESS && format == kPicturePng)
-    status = writePng(surface, file);
-  // Finishing writes the rest of an SVG or PDF; an image stays usable for
-  // the next picture.
-  if (format != kPicturePng) cairo_surface_finish(surface);
+  // Finishing writes the rest of the SVG or PDF.
+  cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   return status;
@@ -641,44 +631,42 @@ double pictureY(const PictureFrame& f, double y) {
 
 void startPicture(PictureFormat format, PictureStart& start) {
   start.format = format;
-  start.image = nullptr;
   // The texts of every size the picture uses, drawn once on a surface of
   // the picture's kind: cairo keeps the font and its glyphs, as images for
   // a PNG and as outlines for an SVG or PDF, for the rest of the process.
   // The SVG or PDF is finished into nothing, so that what writing one
   // needs the first time (its glyphs' outlines from the font, the PDF's
   // font subsetting and compression) is ready too.
+  // An image draws only the glyphs that fall on it, and makes the images
+  // of only those: its scratch holds every line of text whole (without,
+  // the strips of the picture made glyph images, hinting them through
+  // FreeType, in the caption's strips on the pool's threads).
   cairo_write_func_t discard = [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; };
   cairo_surface_t* scratch =
       format == kPictureSvg   ? cairo_svg_surface_create_for_stream(discard, nullptr, 1, 1)
       : format == kPicturePdf ? cairo_pdf_surface_create_for_stream(discard, nullptr, 1, 1)
-                              : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+                              : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2048, 32);
   cairo_t* cr = cairo_create(scratch);
   char text[96 + 1];
   for (int k = 0; k < 95; ++k) text[k] = static_cast<char>(' ' + k);
   text[95] = '\0';
   const std::string letters = text + utf8("\x8A\x85\x95\x97", 4);
   for (bool bold : {false, true}) {
-    setFont(cr, bold ? kTitleSize : kTextSize, bold);
-    cairo_move_to(cr, 0, 0);
+    const double size = bold ? kTitleSize : kTextSize;
+    setFont(cr, size, bold);
+    cairo_move_to(cr, 0, size);
     cairo_show_text(cr, letters.c_str());
   }
   cairo_destroy(cr);
   cairo_surface_finish(scratch);
   cairo_surface_destroy(scratch);
-  if (format == kPicturePng) {
-    start.image = createImage();
-    cr = cairo_create(start.image);
-    setColour(cr, kBackgroundColour);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-  }
+  // Without the memory the PNG is written all the same, in memory of its
+  // own.
+  if (format == kPicturePng)
+    preparePngStrips(start.pngMemory, kPictureWidth, kPictureHeight, kStripMargin, start.pngStrips);
 }
 
-void endPictureStart(PictureStart& start) {
-  if (start.image) cairo_surface_destroy(start.image);
-  start.image = nullptr;
-}
+void endPictureStart(PictureStart& start) { releasePngStrips(start.pngMemory); }
 
 int writePicture(const char* file, const PicturePoints& points, const PictureCaption& caption, char* reason,
                  const PictureStart* start) {
