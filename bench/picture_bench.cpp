@@ -133,7 +133,9 @@ void BM_MergeFoldedBlocks(benchmark::State& state) {
 BENCHMARK(BM_MergeFoldedBlocks)->Unit(benchmark::kMillisecond);
 
 // The first picture of a process also pays for loading the font; the
-// figures below are for the later ones.
+// figures below are for the later ones, each with what startPicture makes
+// ahead in the program (for a PNG, the memory its strips are drawn and
+// compressed in), on all the cores the process may use.
 void BM_WritePicture(benchmark::State& state, const char* extension) {
   auto p = std::make_unique<PicturePoints>();
   collect(*p);
@@ -145,8 +147,11 @@ void BM_WritePicture(benchmark::State& state, const char* extension) {
   caption.h = 1e-7f;
   const std::string file = std::string("/tmp/picture_bench.") + extension;
   char reason[kPictureReasonSize];
+  PictureStart start;
+  startPicture(pictureFormatOf(file.c_str()), start);
   for (auto _ : state)
-    if (writePicture(file.c_str(), *p, caption, reason)) state.SkipWithError(reason);
+    if (writePicture(file.c_str(), *p, caption, reason, &start)) state.SkipWithError(reason);
+  endPictureStart(start);
   std::remove(file.c_str());
 }
 BENCHMARK_CAPTURE(BM_WritePicture, svg, "svg")->Unit(benchmark::kMillisecond);

@@ -136,8 +136,8 @@ TEST(Program, KeyWaitOnATerminalIsNotEchoedAndTheModeComesBack) {
   for (int i = 0; i < 200 && session.echoAndLineMode(); ++i) usleep(10000);
   EXPECT_FALSE(session.echoAndLineMode());
   // Bytes that arrive while the wait is taking what was typed ahead of it
-  // count as typed ahead; give it time to be waiting for the key.
-  usleep(100000);
+  // count as typed ahead: the key is typed once the wait is waiting.
+  ASSERT_TRUE(session.waitUntilReadingInput());
   std::size_t before = session.shown().size();
   session.type("q");
   ASSERT_TRUE(session.waitFor("eseguire:", 5000, before));
@@ -145,6 +145,7 @@ TEST(Program, KeyWaitOnATerminalIsNotEchoedAndTheModeComesBack) {
   EXPECT_TRUE(session.echoAndLineMode());
   session.type("3\n");
   ASSERT_TRUE(session.waitFor("Grazie"));
+  ASSERT_TRUE(session.waitUntilReadingInput());
   session.type(" ");
   int status = session.wait();
   ASSERT_TRUE(WIFEXITED(status));
@@ -229,6 +230,8 @@ TEST(Program, AKeyWaitStoppedAndContinuedOrKilledUnderAShell) {
   pty.type("fg\n");
   ASSERT_TRUE(pty.waitFor(NEWTON_BINARY "\r\n", 5000, from));
   ASSERT_TRUE(shell.waitForKeyMode());
+  // The job's leader is the program itself.
+  ASSERT_TRUE(pty.waitUntilReadingInput(pty.foregroundGroup()));
   from = pty.shown().size();
   pty.type("q");  // one key, no Enter
   ASSERT_TRUE(pty.waitFor("eseguire:", 5000, from)) << pty.shown().substr(from);

@@ -5,20 +5,21 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <ft2build.h>
-#include <png.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <bit>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "console/cp437.h"
 #include "console/float_format.h"
+#include "dialogue/picture_trace.h"
+#include "dialogue/png_strips.h"
 #include "dialogue/replacement_file.h"
 
 static_assert(kPictureReasonSize == kReasonSize);
@@ -31,11 +32,10 @@ constexpr double kLeft = 110, kTop = 64, kBottom = 580;
 constexpr double kInnerMargin = 30;
 constexpr double kRight = kLeft + 2 * kInnerMargin + kPictureColumns;
 constexpr const char* kFont = "DejaVu Sans";
-
-// Coordinates handed to cairo stay near the picture: its fixed-point
-// numbers overflow far beyond it, and a rectangle down to a y = 0 far out of
-// view only needs to reach past the edge.
-double nearPicture(double pixel) { return std::clamp(pixel, -1000.0, 3000.0); }
+// Two sizes of text: the title's, bold, and one for every other text. Each
+// size of a face is a font of its own in an SVG, whose glyphs' outlines it
+// holds once for each (about 1,500 formatted numbers a font).
+constexpr double kTextSize = 13, kTitleSize = 19;
 
 // 1, 2 or 5 times a power of ten, about span / wanted.
 double roundStep(double span, int wanted) {
@@ -185,42 +185,43 @@ void drawEveryRectangle(cairo_t* cr, const PictureFrame& frame, const PicturePoi
   cairo_stroke(cr);
 }
 
-// The step outline of one sum over the columns: in each covered column,
-// from the lowest to the highest extent of its rectangles (which all stand
-// on y = 0), one filled shape for each run of covered columns.
-void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, bool right,
-                     const PictureColour& colour) {
-  auto top = [&](const PictureColumn& col) {
-    return nearPicture(pictureY(frame, std::max(0.0f, right ? col.excessHigh : col.defectHigh)));
-  };
-  auto bottom = [&](const PictureColumn& col) {
-    return nearPicture(pictureY(frame, std::min(0.0f, right ? col.excessLow : col.defectLow)));
-  };
-  for (int c = 0; c < p.columns;) {
-    if (!p.column[c].covered) {
-      ++c;
+// Adds a trace to the path: closed, each piece is a shape; open, each is a
+// line, and a piece of one point a dot (round caps).
+void appendTrace(cairo_t* cr, const PictureTrace& t, bool closed) {
+  for (int k = 0; k < t.count; ++k) {
+    if (!t.startsPiece[k]) {
+      cairo_line_to(cr, t.x[k], t.y[k]);
       continue;
     }
-    int end = c;
-    while (end < p.columns && p.column[end].covered) ++end;
-    cairo_move_to(cr, pictureX(frame, p.threshold[c]), bottom(p.column[c]));
-    for (int d = c; d < end; ++d) {
-      cairo_line_to(cr, pictureX(frame, p.threshold[d]), top(p.column[d]));
-      cairo_line_to(cr, pictureX(frame, p.threshold[d + 1]), top(p.column[d]));
-    }
-    for (int d = end - 1; d >= c; --d) {
-      cairo_line_to(cr, pictureX(frame, p.threshold[d + 1]), bottom(p.column[d]));
-      cairo_line_to(cr, pictureX(frame, p.threshold[d]), bottom(p.column[d]));
-    }
-    cairo_close_path(cr);
-    c = end;
+    if (closed && k > 0) cairo_close_path(cr);
+    cairo_move_to(cr, t.x[k], t.y[k]);
+    if (!closed && (k + 1 == t.count || t.startsPiece[k + 1])) cairo_line_to(cr, t.x[k], t.y[k]);
   }
+  if (closed && t.count > 0) cairo_close_path(cr);
+}
+
+// The step outline of one sum over the columns, filled and stroked, traced
+// with its heights on pixel rows. On an image the fill and the stroke each
+// take the rows of their own, which cover the pixels that the outline
+// through every column's own heights would; a vector surface has no pixel
+// rows to match, and takes one path for both, which an SVG writes once.
+void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, bool right,
+                     const PictureColour& colour, PictureTrace& trace) {
   // The outline is all horizontal and vertical edges: drawn without
   // antialiasing, sharp and about a tenth of the PNG's time faster
   // (bench/picture_bench.cpp, 10.6 against 9.1 ms).
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  const bool image = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+  traceStepOutline(p, frame, right, image ? kFillEdges : kStrokeEdges, trace);
+  appendTrace(cr, trace, true);
   setColour(cr, colour);
-  cairo_fill_preserve(cr);
+  if (image) {
+    cairo_fill(cr);
+    traceStepOutline(p, frame, right, kStrokeEdges, trace);
+    appendTrace(cr, trace, true);
+  } else {
+    cairo_fill_preserve(cr);
+  }
   setOutlineColour(cr, colour);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
@@ -228,37 +229,26 @@ void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints
 }
 
 // The graph: a line through the points that did not fail, broken at each
-// failed point; a point alone between failures is a dot (round caps).
-void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
-  bool joined = false;
-  auto to = [&](double x, double y) {
-    const double px = pictureX(frame, x), py = nearPicture(pictureY(frame, y));
-    if (!joined) {
-      cairo_move_to(cr, px, py);
-      joined = true;
-    }
-    cairo_line_to(cr, px, py);
-  };
+// failed point; a point alone between failures is a dot (round caps). Over
+// the columns, the trace of their points.
+void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, PictureTrace* trace) {
   if (!p.decimated) {
+    bool joined = false;
     for (long long k = 0; k < p.count; ++k) {
-      if (p.failed[k])
+      if (p.failed[k]) {
         joined = false;
-      else
-        to(p.x[k], p.value[k]);
+        continue;
+      }
+      const double x = pictureX(frame, p.x[k]), y = nearPicture(pictureY(frame, p.value[k]));
+      if (!joined) {
+        cairo_move_to(cr, x, y);
+        joined = true;
+      }
+      cairo_line_to(cr, x, y);
     }
   } else {
-    // Each column is a stroke through its first value, its extremes and its
-    // last value, at the column's middle.
-    for (int c = 0; c < p.columns; ++c) {
-      const PictureColumn& col = p.column[c];
-      if (!col.okCount) continue;
-      if (col.breakBefore) joined = false;
-      const double middle = (static_cast<double>(p.threshold[c]) + p.threshold[c + 1]) / 2;
-      to(middle, col.first);
-      to(middle, col.low);
-      to(middle, col.high);
-      to(middle, col.last);
-    }
+    traceGraph(p, frame, *trace);
+    appendTrace(cr, *trace, false);
   }
   setColour(cr, kGraphColour);
   cairo_set_line_width(cr, 2);
@@ -280,19 +270,27 @@ void drawFailedPoints(cairo_t* cr, const PictureFrame& frame, const PicturePoint
     cairo_stroke(cr);
     return;
   }
-  for (int c = 0; c < p.columns;) {
-    if (!p.column[c].failed) {
-      ++c;
-      continue;
+  // All the crosses in one stroke, then all the bars in one fill: two paths
+  // in an SVG or PDF however many runs there are.
+  for (bool bars : {false, true}) {
+    for (int c = 0; c < p.columns;) {
+      if (!p.column[c].failed) {
+        ++c;
+        continue;
+      }
+      int end = c;
+      while (end < p.columns && p.column[end].failed) ++end;
+      const double x0 = pictureX(frame, p.threshold[c]), x1 = pictureX(frame, p.threshold[end]);
+      if (bars)
+        cairo_rectangle(cr, x0, y - 1.5, x1 - x0, 3);
+      else
+        drawCross(cr, (x0 + x1) / 2, y, 5);
+      c = end;
     }
-    int end = c;
-    while (end < p.columns && p.column[end].failed) ++end;
-    const double x0 = pictureX(frame, p.threshold[c]), x1 = pictureX(frame, p.threshold[end]);
-    drawCross(cr, (x0 + x1) / 2, y, 5);
-    cairo_stroke(cr);
-    cairo_rectangle(cr, x0, y - 1.5, x1 - x0, 3);
-    cairo_fill(cr);
-    c = end;
+    if (bars)
+      cairo_fill(cr);
+    else
+      cairo_stroke(cr);
   }
 }
 
@@ -324,29 +322,32 @@ void drawAxes(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
 }
 
 void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
+  Ticks xTicks, yTicks;
+  makeTicks(frame.xMin, frame.xMax, 10, xTicks);
+  makeTicks(frame.yMin, frame.yMax, 8, yTicks);
+  // The frame and every tick in one stroke: one path in an SVG or PDF.
   cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
-  cairo_stroke(cr);
-  setFont(cr, 12, false);
-
-  Ticks ticks;
-  makeTicks(frame.xMin, frame.xMax, 10, ticks);
-  for (int k = 0; k < ticks.count; ++k) {
-    const double x = pictureX(frame, ticks.value[k]);
+  for (int k = 0; k < xTicks.count; ++k) {
+    const double x = pictureX(frame, xTicks.value[k]);
     cairo_move_to(cr, x, frame.bottom);
     cairo_line_to(cr, x, frame.bottom + 5);
-    cairo_stroke(cr);
-    if (ticks.labelled) drawText(cr, ticks.label[k], x, frame.bottom + 19, kAlignCentre);
   }
-  makeTicks(frame.yMin, frame.yMax, 8, ticks);
-  for (int k = 0; k < ticks.count; ++k) {
-    const double y = pictureY(frame, ticks.value[k]);
+  for (int k = 0; k < yTicks.count; ++k) {
+    const double y = pictureY(frame, yTicks.value[k]);
     cairo_move_to(cr, frame.left - 5, y);
     cairo_line_to(cr, frame.left, y);
-    cairo_stroke(cr);
-    if (ticks.labelled) drawText(cr, ticks.label[k], frame.left - 8, y + 4, kAlignRight);
   }
+  cairo_stroke(cr);
+
+  setFont(cr, kTextSize, false);
+  if (xTicks.labelled)
+    for (int k = 0; k < xTicks.count; ++k)
+      drawText(cr, xTicks.label[k], pictureX(frame, xTicks.value[k]), frame.bottom + 19, kAlignCentre);
+  if (yTicks.labelled)
+    for (int k = 0; k < yTicks.count; ++k)
+      drawText(cr, yTicks.label[k], frame.left - 8, pictureY(frame, yTicks.value[k]) + 4, kAlignRight);
 
   // a and b under the tick labels.
   char text[kFloatTextSize + 8];
@@ -361,7 +362,7 @@ void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoin
 }
 
 void drawLegend(cairo_t* cr, const PicturePoints& p, double y) {
-  setFont(cr, 13, false);
+  setFont(cr, kTextSize, false);
   double x = kLeft;
   auto label = [&](const char* text) {
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
@@ -414,11 +415,11 @@ std::string floatText(float v) {
 void drawTitle(cairo_t* cr, const PictureCaption& caption) {
   const std::string title = "Integrale definito da " + floatText(caption.a) + " a " + floatText(caption.b) +
                             " di  f(x) = " + utf8(caption.funzione, caption.lung);
-  constexpr double kSize = 19, kRoom = kPictureWidth - kLeft - 20;
-  setFont(cr, kSize, true);
+  constexpr double kRoom = kPictureWidth - kLeft - 20;
+  setFont(cr, kTitleSize, true);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, title.c_str(), &extents);
-  if (extents.x_advance > kRoom) setFont(cr, kSize * kRoom / extents.x_advance, true);
+  if (extents.x_advance > kRoom) setFont(cr, kTitleSize * kRoom / extents.x_advance, true);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   drawText(cr, title.c_str(), kLeft, 38, kAlignLeft);
 }
@@ -428,7 +429,7 @@ void drawTitle(cairo_t* cr, const PictureCaption& caption) {
 // theoretical value and the error when one was given; with the second
 // opinion, its figure in brackets after each of the run's own.
 void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
-  setFont(cr, 14, false);
+  setFont(cr, kTextSize, false);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   constexpr double kTopLine = kBottom + 108, kLineHeight = 23, kRightColumn = 620;
   std::string left[] = {
@@ -475,25 +476,38 @@ void drawPicture(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
   setColour(cr, kBackgroundColour);
   cairo_paint(cr);
 
+  // What is drawn on: the whole picture, or a strip of a PNG's rows.
+  double left, top, right, bottom;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
   cairo_save(cr);
   cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
   cairo_clip(cr);
-  if (!p.decimated) {
-    drawEveryRectangle(cr, frame, p, true, kExcessColour);
-    drawEveryRectangle(cr, frame, p, false, kDefectColour);
-  } else {
-    drawStepOutline(cr, frame, p, true, kExcessColour);
-    drawStepOutline(cr, frame, p, false, kDefectColour);
+  // A strip of a PNG above or below the plot area draws nothing of it: its
+  // paths are not even made.
+  if (top < frame.bottom && bottom > frame.top) {
+    std::unique_ptr<PictureTrace> trace;
+    if (!p.decimated) {
+      drawEveryRectangle(cr, frame, p, true, kExcessColour);
+      drawEveryRectangle(cr, frame, p, false, kDefectColour);
+    } else {
+      trace = std::make_unique<PictureTrace>();
+      drawStepOutline(cr, frame, p, true, kExcessColour, *trace);
+      drawStepOutline(cr, frame, p, false, kDefectColour, *trace);
+    }
+    drawAxes(cr, frame, p);
+    drawGraph(cr, frame, p, trace.get());
+    drawFailedPoints(cr, frame, p);
   }
-  drawAxes(cr, frame, p);
-  drawGraph(cr, frame, p);
-  drawFailedPoints(cr, frame, p);
   cairo_restore(cr);
 
   drawFrameAndTicks(cr, frame, p);
-  drawLegend(cr, p, kBottom + 72);
-  drawTitle(cr, caption);
-  drawCaption(cr, p, caption);
+  // The title lies above the plot area, the legend and the caption below
+  // it: a strip of a PNG that they miss leaves them out, text being a good
+  // part of a strip's time.
+  const bool below = bottom > kBottom, above = top < kTop;
+  if (below) drawLegend(cr, p, kBottom + 72);
+  if (above) drawTitle(cr, caption);
+  if (below) drawCaption(cr, p, caption);
 }
 
 cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsigned int length) {
@@ -501,75 +515,58 @@ cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsi
                                                                                 : CAIRO_STATUS_SUCCESS;
 }
 
-// The image as PNG. cairo's own PNG writer compresses hard and tries every
-// row filter, which took 50 to 65 ms for this picture; the fastest deflate
-// level without row filters takes 10 to 17 ms for a file about a third
-// larger. Locals are plain: libpng leaves by longjmp on an error.
-cairo_status_t writePng(cairo_surface_t* surface, ReplacementFile& file) {
-  cairo_surface_flush(surface);
-  // libpng's own handlers print on standard error; the reason is told by
-  // the caller instead.
-  png_structp png = png_create_write_struct(
-      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
-      [](png_structp, png_const_charp) {});
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return CAIRO_STATUS_NO_MEMORY;
+// Rows drawn above and below each strip of a PNG and left out of it.
+// cairo's antialiasing rasterizer may shade the edge row of what it draws
+// a little otherwise than the same row drawn within a larger image: without
+// a margin, one pixel under the steep line of a spike in the graph came out
+// one step redder at a strip's last row. With one row the strips matched
+// the whole picture in every test; the second is a row to spare. The
+// picture tests compare a PNG in strips with the picture drawn whole, pixel
+// by pixel.
+constexpr int kStripMargin = 2;
+
+// Draws the picture and writes it to file as PNG, strip by strip on the
+// program's pool: each strip of rows is drawn by its worker into pixels of
+// its own, offset so that drawPicture draws the whole picture and the strip
+// keeps its part, then converted and deflated by the same worker while its
+// rows are in its cache.
+cairo_status_t drawPng(ReplacementFile& file, const PicturePoints& points, const PictureCaption& caption,
+                       const PictureStart* start) {
+  std::atomic<int> drawStatus{CAIRO_STATUS_SUCCESS};
+  auto drawRows = [&](int first, int count, unsigned char* pixels, int stride) {
+    cairo_surface_t* strip =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, kPictureWidth, count, stride);
+    cairo_surface_set_device_offset(strip, 0, -first);
+    cairo_t* cr = cairo_create(strip);
+    drawPicture(cr, points, caption);
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(strip);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(strip);
+    cairo_surface_destroy(strip);
+    if (status == CAIRO_STATUS_SUCCESS) return 0;
+    int none = CAIRO_STATUS_SUCCESS;
+    drawStatus.compare_exchange_strong(none, status);
+    return 1;
+  };
+  static_assert(kPictureWidth <= kPngStripsMaxWidth);
+  switch (writePngStrips(file, kPictureWidth, kPictureHeight, kStripMargin, start ? start->pngStrips : 0, drawRows,
+                         start ? &start->pngMemory : nullptr)) {
+    case kPngStripsWritten: return CAIRO_STATUS_SUCCESS;
+    case kPngStripsMakeFailed: return static_cast<cairo_status_t>(drawStatus.load());
+    case kPngStripsNoMemory: return CAIRO_STATUS_NO_MEMORY;
+    default: return CAIRO_STATUS_WRITE_ERROR;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-  png_set_write_fn(
-      png, &file,
-      [](png_structp p, png_bytep data, png_size_t length) {
-        auto* f = static_cast<ReplacementFile*>(png_get_io_ptr(p));
-        if (writeReplacement(*f, data, static_cast<unsigned>(length))) png_error(p, "write");
-      },
-      nullptr);
-  png_set_compression_level(png, 1);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, kPictureWidth, kPictureHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  static_assert(kPictureWidth <= 4096);
-  static_assert(std::endian::native == std::endian::little);
-  unsigned char row[3 * 4096 + 1];
-  for (int y = 0; y < kPictureHeight; ++y) {
-    // RGB24 keeps each pixel as a native 32-bit word 0x00RRGGBB. Byte
-    // swapped and shifted it is 0x00BBGGRR, whose first three bytes in
-    // memory are R, G and B: each pixel is one four-byte store, whose fourth
-    // byte the next pixel's overwrites. Twice as fast as three byte stores
-    // (this loop was a tenth of the PNG's time).
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < kPictureWidth; ++x) {
-      const std::uint32_t rgb = __builtin_bswap32(pixels[x]) >> 8;
-      std::memcpy(row + 3 * x, &rgb, 4);
-    }
-    png_write_row(png, row);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_surface_t* createImage() {
-  return cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPictureWidth, kPictureHeight);
-}
-
-// Draws into the open file in format, on start's image where it has one;
+// Draws into the open file in format, with what start made where given;
 // returns the cairo status.
 cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const PicturePoints& points,
                         const PictureCaption& caption, const PictureStart* start) {
   cairo_surface_t* surface = nullptr;
   switch (format) {
     case kPicturePng:
-      surface = start && start->format == kPicturePng && start->image ? cairo_surface_reference(start->image)
-                                                                      : createImage();
-      break;
+      return drawPng(file, points, caption, start);
     case kPictureSvg:
       surface = cairo_svg_surface_create_for_stream(writeToReplacement, &file, kPictureWidth, kPictureHeight);
       break;
@@ -583,17 +580,16 @@ cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const Pictu
   drawPicture(cr, points, caption);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
-  if (status == CAIRO_STATUS_SUCCESS && format == kPicturePng)
-    status = writePng(surface, file);
-  // Finishing writes the rest of an SVG or PDF; an image stays usable for
-  // the next picture.
-  if (format != kPicturePng) cairo_surface_finish(surface);
+  // Finishing writes the rest of the SVG or PDF.
+  cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   return status;
 }
 
 }  // namespace
+
+double nearPicture(double pixel) { return std::clamp(pixel, -1000.0, 3000.0); }
 
 void framePicture(const PicturePoints& p, PictureFrame& frame) {
   frame.left = kLeft;
@@ -635,48 +631,42 @@ double pictureY(const PictureFrame& f, double y) {
 
 void startPicture(PictureFormat format, PictureStart& start) {
   start.format = format;
-  start.image = nullptr;
   // The texts of every size the picture uses, drawn once on a surface of
   // the picture's kind: cairo keeps the font and its glyphs, as images for
   // a PNG and as outlines for an SVG or PDF, for the rest of the process.
   // The SVG or PDF is finished into nothing, so that what writing one
   // needs the first time (its glyphs' outlines from the font, the PDF's
   // font subsetting and compression) is ready too.
+  // An image draws only the glyphs that fall on it, and makes the images
+  // of only those: its scratch holds every line of text whole (without,
+  // the strips of the picture made glyph images, hinting them through
+  // FreeType, in the caption's strips on the pool's threads).
   cairo_write_func_t discard = [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; };
   cairo_surface_t* scratch =
       format == kPictureSvg   ? cairo_svg_surface_create_for_stream(discard, nullptr, 1, 1)
       : format == kPicturePdf ? cairo_pdf_surface_create_for_stream(discard, nullptr, 1, 1)
-                              : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+                              : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2048, 32);
   cairo_t* cr = cairo_create(scratch);
   char text[96 + 1];
   for (int k = 0; k < 95; ++k) text[k] = static_cast<char>(' ' + k);
   text[95] = '\0';
   const std::string letters = text + utf8("\x8A\x85\x95\x97", 4);
-  const struct {
-    double size;
-    bool bold;
-  } fonts[] = {{12, false}, {13, false}, {14, false}, {19, true}};
-  for (const auto& font : fonts) {
-    setFont(cr, font.size, font.bold);
-    cairo_move_to(cr, 0, 0);
+  for (bool bold : {false, true}) {
+    const double size = bold ? kTitleSize : kTextSize;
+    setFont(cr, size, bold);
+    cairo_move_to(cr, 0, size);
     cairo_show_text(cr, letters.c_str());
   }
   cairo_destroy(cr);
   cairo_surface_finish(scratch);
   cairo_surface_destroy(scratch);
-  if (format == kPicturePng) {
-    start.image = createImage();
-    cr = cairo_create(start.image);
-    setColour(cr, kBackgroundColour);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-  }
+  // Without the memory the PNG is written all the same, in memory of its
+  // own.
+  if (format == kPicturePng)
+    preparePngStrips(start.pngMemory, kPictureWidth, kPictureHeight, kStripMargin, start.pngStrips);
 }
 
-void endPictureStart(PictureStart& start) {
-  if (start.image) cairo_surface_destroy(start.image);
-  start.image = nullptr;
-}
+void endPictureStart(PictureStart& start) { releasePngStrips(start.pngMemory); }
 
 int writePicture(const char* file, const PicturePoints& points, const PictureCaption& caption, char* reason,
                  const PictureStart* start) {

@@ -2,6 +2,7 @@
 
 #include "dialogue/picture_format.h"
 #include "dialogue/picture_points.h"
+#include "dialogue/png_strips.h"
 
 // The picture of an integration run: the graph of f from the run's points,
 // the rectangles of both sums, axes, a and b, a title and a caption, written
@@ -34,17 +35,18 @@ struct PictureCaption {
 
 constexpr int kPictureReasonSize = 160;
 
-typedef struct _cairo_surface cairo_surface_t;
-
 // What a picture needs before any of the run's points: the font loaded and
-// its glyphs drawn once and, for a PNG, the image it is drawn into made and
-// its memory touched. The first picture of a process would pay for these (a
-// few milliseconds, against about ten for the drawing and the writing), so
-// the run has them made on another thread while it evaluates. Nothing in it
-// depends on the run.
+// its glyphs drawn once and, for a PNG, the memory its strips are drawn and
+// compressed in made and touched. The first picture of a process would pay
+// for these (a few milliseconds, more than the drawing and the writing on
+// many cores), so the run has them made on another thread while it
+// evaluates. Nothing in it depends on the run.
 struct PictureStart {
   PictureFormat format = kPictureUnsupported;
-  cairo_surface_t* image = nullptr;  // the PNG's image, or nullptr
+  // The strips the PNG is drawn and compressed in, one worker each; 0 for
+  // as many as there are usable cores. The pixels are the same for any.
+  int pngStrips = 0;
+  PngStripsMemory pngMemory;  // for pngStrips strips
 };
 
 // Makes start for pictures in format. Safe on any thread, beside the run.
@@ -79,6 +81,10 @@ constexpr int kPictureHeight = 800;
 void framePicture(const PicturePoints& points, PictureFrame& frame);
 double pictureX(const PictureFrame& frame, double x);
 double pictureY(const PictureFrame& frame, double y);
+// Coordinates handed to cairo stay near the picture: its fixed-point
+// numbers overflow far beyond it, and a rectangle down to a y = 0 far out of
+// view only needs to reach past the edge.
+double nearPicture(double pixel);
 
 // The colours, red, green, blue and opacity from 0 to 1.
 struct PictureColour {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <cstdio>
@@ -90,6 +91,12 @@ class Png {
   explicit Png(const std::string& file) : surface_(cairo_image_surface_create_from_png(file.c_str())) {}
   ~Png() { cairo_surface_destroy(surface_); }
   bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+  // The pixel at column x of row y as 0x00RRGGBB.
+  std::uint32_t pixel(int x, int y) const {
+    cairo_surface_flush(surface_);
+    const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff;
+  }
   Rgb at(double x, double y) const {
     cairo_surface_flush(surface_);
     const unsigned char* row =
@@ -154,7 +161,7 @@ bool graphNear(const Png& png, double x, double y) {
 // 20,001 points of 1 on [0, 1], a spike of 10 at one point, and the points
 // from 0.7 to 0.8 failed. The spike stays in the graph and in both outlines,
 // the failed points stand at 0 in both and leave the graph broken.
-TEST_F(PictureTest, DecimatedPngKeepsTheSpikeAndShowsFailedPointsAsGapsAtZero) {
+std::unique_ptr<PicturePoints> spikeAndFailedPoints() {
   constexpr int kCount = 20001;
   std::vector<float> xs(kCount), values(kCount, 1);
   std::vector<unsigned char> failed(kCount, 0);
@@ -167,7 +174,11 @@ TEST_F(PictureTest, DecimatedPngKeepsTheSpikeAndShowsFailedPointsAsGapsAtZero) {
   }
   const int spike = 6000;  // x = 0.3
   values[spike] = 10;
-  const auto points = collect(0, 1, xs, values, failed);
+  return collect(0, 1, xs, values, failed);
+}
+
+TEST_F(PictureTest, DecimatedPngKeepsTheSpikeAndShowsFailedPointsAsGapsAtZero) {
+  const auto points = spikeAndFailedPoints();
   ASSERT_TRUE(points->decimated);
   char reason[kPictureReasonSize] = "";
   const std::string file = path("many.png");
@@ -304,6 +315,43 @@ TEST_F(PictureTest, APngStartedAheadIsTheSame) {
     EXPECT_TRUE(bytes(name) == bytes("plain.png")) << name;
   }
   endPictureStart(start);
+}
+
+// The PNG is drawn and compressed in strips of rows on several threads:
+// whatever the strips, every pixel is that of the picture drawn whole (one
+// strip), for every rectangle drawn, for step outlines with a spike and
+// failed points, and for a graph that crosses many strips. The strip counts
+// cut through the graph, the text and the rectangles' edges at rows of
+// every kind, down to strips of one row.
+TEST_F(PictureTest, APngInStripsHasThePixelsOfThePictureDrawnWhole) {
+  std::vector<std::unique_ptr<PicturePoints>> pictures;
+  pictures.push_back(fivePoints());
+  pictures.push_back(spikeAndFailedPoints());
+  pictures.push_back(manyPoints(200001));
+  char reason[kPictureReasonSize] = "";
+  for (std::size_t n = 0; n < pictures.size(); ++n) {
+    PictureStart start;
+    startPicture(kPicturePng, start);
+    start.pngStrips = 1;
+    const std::string whole = path("whole.png");
+    ASSERT_EQ(writePicture(whole.c_str(), *pictures[n], captionFor("sen(x*37)"), reason, &start), 0) << reason;
+    const Png reference(whole);
+    ASSERT_TRUE(reference.ok());
+    for (int strips : {2, 7, 15, 64, kPictureHeight}) {
+      SCOPED_TRACE("picture " + std::to_string(n) + ", strips " + std::to_string(strips));
+      start.pngStrips = strips;
+      const std::string file = path("strips.png");
+      ASSERT_EQ(writePicture(file.c_str(), *pictures[n], captionFor("sen(x*37)"), reason, &start), 0) << reason;
+      const Png png(file);
+      ASSERT_TRUE(png.ok());
+      int differing = 0, firstRow = -1;
+      for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x)
+          if (png.pixel(x, y) != reference.pixel(x, y) && differing++ == 0) firstRow = y;
+      EXPECT_EQ(differing, 0) << "first in row " << firstRow;
+    }
+    endPictureStart(start);
+  }
 }
 
 TEST_F(PictureTest, ReplacesAnEarlierPicture) {

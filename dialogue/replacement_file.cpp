@@ -31,6 +31,7 @@ void writeFileReason(int error, char* reason) {
 int openReplacement(const char* target, ReplacementFile& file, char* reason) {
   file.fd = -1;
   file.error = 0;
+  file.buffered = 0;
   file.temporary[0] = '\0';
   if (std::snprintf(file.target, sizeof file.target, "%s", target) >= static_cast<int>(sizeof file.target)) {
     writeFileReason(ENAMETOOLONG, reason);
@@ -60,7 +61,9 @@ int openReplacement(const char* target, ReplacementFile& file, char* reason) {
   return 1;
 }
 
-int writeReplacement(ReplacementFile& file, const unsigned char* data, unsigned length) {
+namespace {
+
+void writeAll(ReplacementFile& file, const unsigned char* data, unsigned length) {
   while (length > 0 && file.error == 0) {
     const ssize_t written = write(file.fd, data, length);
     if (written < 0) {
@@ -70,10 +73,36 @@ int writeReplacement(ReplacementFile& file, const unsigned char* data, unsigned 
     data += written;
     length -= static_cast<unsigned>(written);
   }
+}
+
+void flush(ReplacementFile& file) {
+  writeAll(file, file.buffer, file.buffered);
+  file.buffered = 0;
+}
+
+}  // namespace
+
+// Hot for a PDF: cairo hands over its 18 KB in about 450 pieces of a few
+// dozen bytes, one system call each without the buffer (counted by strace):
+// 0.2 ms of the 4 to 5 that writing the picture takes
+// (bench/picture_bench.cpp, BM_WritePicture/pdf), against 2 calls with it.
+int writeReplacement(ReplacementFile& file, const unsigned char* data, unsigned length) {
+  if (file.error == 0 && length > kReplacementBufferSize - file.buffered) {
+    flush(file);
+    if (length >= kReplacementBufferSize) {
+      writeAll(file, data, length);
+      return file.error != 0;
+    }
+  }
+  if (file.error == 0) {
+    std::memcpy(file.buffer + file.buffered, data, length);
+    file.buffered += length;
+  }
   return file.error != 0;
 }
 
 int finishReplacement(ReplacementFile& file, char* reason) {
+  flush(file);
   if (close(file.fd) != 0 && file.error == 0) file.error = errno;
   file.fd = -1;
   if (file.error == 0 && rename(file.temporary, file.target) != 0) file.error = errno;

@@ -7,6 +7,7 @@
 #include "evaluator/field_value_vector.h"
 #include "evaluator/group_scan.h"
 #include "evaluator/group_walk.h"
+#include "evaluator/touching_runs.h"
 #include "evaluator/vector_functions.h"
 #include "evaluator/vector_lanes.h"
 
@@ -20,14 +21,14 @@ static_assert(kBatch <= 32);  // the failed points of a batch are the bits of an
 // of an operation to 64 bits and then to float; rounding r, that result
 // rounded to double, gives the same float unless r is inexact and next to a
 // midpoint between two floats, or outside the range of normal floats (zero
-// included). Those lanes are set in scalarLanes. (Exact sums often fall on
-// a midpoint, so exactness matters.)
-INLINE_VECTOR_CODE __m256d roundedToFloat(__m256d r, __m256d inexact, int& scalarLanes) {
+// included). Only the lanes set in certain are sure. (Exact sums often
+// fall on a midpoint, so exactness matters.)
+INLINE_VECTOR_CODE __m256d roundedToFloat(__m256d r, __m256d inexact, __m256d& certain) {
   const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), r);
   const __m256d normal = _mm256_and_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p-126), _CMP_GE_OQ),
                                        _mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p127), _CMP_LT_OQ));
   const __m256i doubtful = _mm256_and_si256(nearFloatMidpoint(r), _mm256_castpd_si256(inexact));
-  scalarLanes = lanesNotSet(certainLanes(_mm256_castpd_si256(normal), doubtful));
+  certain = _mm256_castsi256_pd(certainLanes(_mm256_castpd_si256(normal), doubtful));
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(r));
 }
 
@@ -60,25 +61,35 @@ INLINE_VECTOR_CODE __m256d applyOperator(__m256d a, __m256d n, __m256d& inexact)
 // a^2 as the textual path computes it, the float of pow(a, 2) in double:
 // the square of a float is exact in double, and pow returns a result that
 // is exactly representable exactly (its error is below one ulp), so this is
-// a * a rounded once to float. The lanes whose exponent is not 2 are set in
-// scalarLanes.
-INLINE_VECTOR_CODE __m256d squared(__m256d a, __m256d exponent, int& scalarLanes) {
+// a * a rounded once to float. The lanes whose exponent is not 2 are clear
+// in certain.
+INLINE_VECTOR_CODE __m256d squared(__m256d a, __m256d exponent, __m256d& certain) {
   const __m256d two = _mm256_cmp_pd(exponent, _mm256_set1_pd(2.0), _CMP_EQ_OQ);
   const __m256d square = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_mul_pd(a, a)));
   // A square beyond the float range is left to the scalar code, which
   // fails the point.
   const __m256d finite = _mm256_cmp_pd(square, _mm256_set1_pd(INFINITY), _CMP_LT_OQ);
-  scalarLanes = lanesNotSet(_mm256_and_pd(two, finite));
+  certain = _mm256_and_pd(two, finite);
   return square;
 }
 
 // keepsFinite for four lanes: the value with 0 in the lanes that are not
-// finite, which are set in notFinite.
-INLINE_VECTOR_CODE __m256d finiteOrZero(__m256d value, int& notFinite) {
+// finite, which are clear in finite.
+INLINE_VECTOR_CODE __m256d finiteOrZero(__m256d value, __m256d& finite) {
   const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), value);
-  const __m256d finite = _mm256_cmp_pd(magnitude, _mm256_set1_pd(INFINITY), _CMP_LT_OQ);
-  notFinite = lanesNotSet(finite);
+  finite = _mm256_cmp_pd(magnitude, _mm256_set1_pd(INFINITY), _CMP_LT_OQ);
   return _mm256_and_pd(value, finite);
+}
+
+// Whether every lane of every one of the n masks is set: the checks of a
+// step are tested once for the batch, since lanes rarely fail them, and a
+// mask's lanes are looked at one register at a time only when they do.
+template <int n>
+INLINE_VECTOR_CODE bool allLanesSet(const __m256d* masks) {
+  __m256d all = masks[0];
+  for (int v = 1; v < n; ++v) all = _mm256_and_pd(all, masks[v]);
+  const __m256d ones = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  return _mm256_testc_pd(all, ones);
 }
 
 // replacingFloat for four lanes: the double rounded to float, and a field
@@ -100,27 +111,83 @@ class VectorLanes {
   VectorLanes(const float* xs, float* values, unsigned char* failed)
       : xs_(xs), values_(values), failed_(failed) {}
 
-  // Runs of touching groups are read through their text, which only the
-  // scalar lanes do: functions with runs take the scalar batch.
-  static constexpr bool kTakesRuns = false;
+  // Runs of touching groups: the groups in a run keep their values, and
+  // the run is read from its fields' readings where that is the text's
+  // reading (evaluateRunByFields) and the lanes agree on how; the other
+  // lanes take the run one by one, as the scalar lanes do.
+  VECTOR_CODE void keepValue(int group) {
+    for (int v = 0; v < kVectors; ++v) fieldValues_[group][v] = accum_[v];
+  }
+
+  // evaluateRunByFields four lanes at a time, for the lanes where every
+  // field after the first is negative (so no number text runs on from one
+  // field into the next, and each is the operator '-' and its digits) and
+  // the first, where it replaces the running value or is taken along by
+  // the "x" behind an operator, is not. Every other lane is done by
+  // runOfOnePoint from the running value and the failures before the run.
+  // Hot for texts with touching groups such as x(x)+x; measured with
+  // tools/bench_loop_ratios.sh.
+  VECTOR_CODE void takeRun(const CompiledFunction& f, const CompiledTerm& term) {
+    const CompiledRun& run = f.runs[term.group];
+    const char op = term.op;
+    int fields[kMaxGroups + 1];
+    int count = 0;
+    if (run.head >= 0) fields[count++] = run.head;
+    for (int m = 0; m < run.count; ++m) fields[count++] = f.runGroups[run.first + m];
+    const bool firstNotNegative = run.head < 0 || op == 0;
+    const __m256d signBit = _mm256_set1_pd(-0.0);
+    __m256d before[kVectors];
+    int scalarLanes[kVectors];
+    int anyVectorLane = 0;
+    for (int v = 0; v < kVectors; ++v) {
+      // The sign bit is set in the lanes the vector form cannot take.
+      __m256d refused = firstNotNegative ? fieldValues_[fields[0]][v] : _mm256_setzero_pd();
+      for (int i = 1; i < count; ++i)
+        refused = _mm256_or_pd(refused, _mm256_andnot_pd(fieldValues_[fields[i]][v], signBit));
+      scalarLanes[v] = _mm256_movemask_pd(refused);
+      anyVectorLane |= scalarLanes[v] ^ kAllLanes;
+      before[v] = accum_[v];
+    }
+    const unsigned failedBefore = failedPoints_;
+    if (anyVectorLane != 0) runByFields(op, run.head, fields, count);
+    for (int v = 0; v < kVectors; ++v) {
+      if (scalarLanes[v] == 0) continue;
+      for (int k = 0; k < kLanes; ++k) {
+        if (!(scalarLanes[v] >> k & 1)) continue;
+        const unsigned bit = 1u << (v * kLanes + k);
+        failedPoints_ = (failedPoints_ & ~bit) | (failedBefore & bit);
+        float value = static_cast<float>(before[v][k]);
+        const auto groupValue = [this, v, k](int group) {
+          return static_cast<float>(fieldValues_[group][v][k]);
+        };
+        if (!runOfOnePoint(f, run, op, xs_[v * kLanes + k], groupValue, value)) {
+          failedPoints_ |= bit;
+          value = 0;
+        }
+        accum_[v][k] = value;
+      }
+    }
+  }
 
   VECTOR_CODE void startGroup() {
     for (__m256d& a : accum_) a = _mm256_setzero_pd();
   }
 
   VECTOR_CODE void takeX() {
-    for (int v = 0; v < kVectors; ++v)
-      keepFinite(v, _mm256_cvtps_pd(_mm_loadu_ps(xs_ + v * kLanes)));
+    __m256d values[kVectors];
+    for (int v = 0; v < kVectors; ++v) values[v] = _mm256_cvtps_pd(_mm_loadu_ps(xs_ + v * kLanes));
+    keepFinite(values);
   }
 
   VECTOR_CODE void replaceBy(const CompiledTerm& term) {
+    __m256d values[kVectors];
     if (term.kind == kTermGroup) {
-      for (int v = 0; v < kVectors; ++v)
-        keepFinite(v, asReplacingFloat(fieldValues_[term.group][v]));
+      for (int v = 0; v < kVectors; ++v) values[v] = asReplacingFloat(fieldValues_[term.group][v]);
     } else {
       const __m256d number = asReplacingFloat(_mm256_set1_pd(term.number));
-      for (int v = 0; v < kVectors; ++v) keepFinite(v, number);
+      for (__m256d& value : values) value = number;
     }
+    keepFinite(values);
   }
 
   VECTOR_CODE void operate(const CompiledTerm& term) {
@@ -162,19 +229,30 @@ class VectorLanes {
   VECTOR_CODE void rereadField() {
     __m256d readings[kVectors];
     vector_field::fieldReadingsOf<kVectors>(accum_, readings);
-    for (int v = 0; v < kVectors; ++v) keepFinite(v, asReplacingFloat(readings[v]));
+    for (__m256d& reading : readings) reading = asReplacingFloat(reading);
+    keepFinite(readings);
   }
 
   VECTOR_CODE void finish() {
     __m256d results[kVectors];
     vector_field::finalReadingsOf<kVectors>(accum_, results);
-    for (int v = 0; v < kVectors; ++v) {
-      keepFinite(v, results[v]);
-      _mm_storeu_ps(values_ + v * kLanes, _mm256_cvtpd_ps(accum_[v]));
+    keepFinite(results);
+    for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(values_ + v * kLanes, _mm256_cvtpd_ps(accum_[v]));
+    // Points rarely fail: a batch without a failed point clears its flags
+    // in one store. The loop works on copies, since a store through the
+    // flags (unsigned char) could alias every member and would make each
+    // turn reload them: that loop was an eighth of a run of x, measured
+    // with perf on newton -f x on one core.
+    unsigned char* failed = failed_;
+    float* values = values_;
+    const unsigned failedPoints = failedPoints_;
+    if (failedPoints == 0) {
+      for (int k = 0; k < kBatch; ++k) failed[k] = 0;
+      return;
     }
     for (int k = 0; k < kBatch; ++k) {
-      failed_[k] = failedPoints_ >> k & 1;
-      if (failed_[k]) values_[k] = 0;
+      failed[k] = failedPoints >> k & 1;
+      if (failed[k]) values[k] = 0;
     }
   }
 
@@ -186,11 +264,12 @@ class VectorLanes {
     if (lanes != 0) failedPoints_ |= static_cast<unsigned>(lanes) << (vector * kLanes);
   }
 
-  // accum_[v] = value, with the lanes that are not finite failed.
-  INLINE_VECTOR_CODE void keepFinite(int v, __m256d value) {
-    int notFinite;
-    accum_[v] = finiteOrZero(value, notFinite);
-    fail(v, notFinite);
+  // accum_ = values, with the lanes that are not finite failed.
+  INLINE_VECTOR_CODE void keepFinite(const __m256d* values) {
+    __m256d finite[kVectors];
+    for (int v = 0; v < kVectors; ++v) accum_[v] = finiteOrZero(values[v], finite[v]);
+    if (allLanesSet<kVectors>(finite)) return;
+    for (int v = 0; v < kVectors; ++v) fail(v, lanesNotSet(finite[v]));
   }
 
   // accum = accum op operand in every lane, operands[v] holding the operands
@@ -198,29 +277,32 @@ class VectorLanes {
   // than 2, take the scalar code.
   template <char op>
   VECTOR_CODE void operateOnLanes(const __m256d* operands) {
+    __m256d results[kVectors];
+    __m256d certain[kVectors];
     for (int v = 0; v < kVectors; ++v) {
-      const __m256d a = accum_[v];
-      int scalarLanes;
-      __m256d result;
       if constexpr (op == '^') {
-        result = squared(a, operands[v], scalarLanes);
+        results[v] = squared(accum_[v], operands[v], certain[v]);
       } else {
         __m256d inexact;
-        const __m256d r = applyOperator<op>(a, operands[v], inexact);
-        result = roundedToFloat(r, inexact, scalarLanes);
+        const __m256d r = applyOperator<op>(accum_[v], operands[v], inexact);
+        results[v] = roundedToFloat(r, inexact, certain[v]);
       }
-      if (scalarLanes != 0) {
+    }
+    if (!allLanesSet<kVectors>(certain)) {
+      for (int v = 0; v < kVectors; ++v) {
+        const int scalarLanes = lanesNotSet(certain[v]);
+        if (scalarLanes == 0) continue;
         int notFinite = 0;
         for (int k = 0; k < kLanes; ++k) {
           if (!(scalarLanes >> k & 1)) continue;
-          float value = ::operate(op, static_cast<float>(a[k]), operands[v][k]);
+          float value = ::operate(op, static_cast<float>(accum_[v][k]), operands[v][k]);
           if (!keepsFinite(value)) notFinite |= 1 << k;
-          result[k] = value;
+          results[v][k] = value;
         }
         fail(v, notFinite);
       }
-      accum_[v] = result;
     }
+    for (int v = 0; v < kVectors; ++v) accum_[v] = results[v];
   }
 
   VECTOR_CODE void operateOnLanes(char op, const __m256d* operands) {
@@ -230,6 +312,40 @@ class VectorLanes {
       case '*': return operateOnLanes<'*'>(operands);
       case '/': return operateOnLanes<'/'>(operands);
       default: return operateOnLanes<'^'>(operands);
+    }
+  }
+
+  // The vector part of takeRun, for every lane: the operator before the
+  // run with its operand, then the fields, the first replacing the running
+  // value where it is not the operand, each later one subtracting its
+  // magnitude.
+  VECTOR_CODE void runByFields(char op, int head, const int* fields, int count) {
+    int i = 0;
+    if (head < 0 && op == 0) {
+      takeX();
+    } else if (head < 0) {
+      // The number text "x" behind the operator reads 0 and takes the
+      // first field along.
+      __m256d zeros[kVectors];
+      for (__m256d& n : zeros) n = _mm256_setzero_pd();
+      operateOnLanes(op, zeros);
+      i = 1;
+    } else if (op != 0) {
+      __m256d readings[kVectors];
+      vector_field::fieldReadingsOf<kVectors>(fieldValues_[fields[0]], readings);
+      operateOnLanes(op, readings);
+      i = 1;
+    }
+    for (; i < count; ++i) {
+      __m256d readings[kVectors];
+      vector_field::fieldReadingsOf<kVectors>(fieldValues_[fields[i]], readings);
+      if (i == 0) {
+        for (__m256d& n : readings) n = _mm256_cvtps_pd(_mm256_cvtpd_ps(n));
+        keepFinite(readings);
+      } else {
+        for (__m256d& n : readings) n = _mm256_xor_pd(n, _mm256_set1_pd(-0.0));
+        operateOnLanes<'-'>(readings);
+      }
     }
   }
 
@@ -249,7 +365,6 @@ bool vectorBatchAvailable() {
 
 VECTOR_CODE void evaluateCompiledBatchVector(const CompiledFunction& f, const float* xs,
                                              float* values, unsigned char* failed) {
-  if (f.runCount != 0) return evaluateCompiledBatchScalar(f, xs, values, failed);
   VectorLanes batch(xs, values, failed);
   walkGroups(f, batch);
 }

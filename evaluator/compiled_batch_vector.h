@@ -17,9 +17,8 @@
 // where the vector form is not built).
 bool vectorBatchAvailable();
 
-// As evaluateCompiledBatch, for a compiled (not textual) function; one with
-// runs of touching groups takes evaluateCompiledBatchScalar. Only where
-// vectorBatchAvailable().
+// As evaluateCompiledBatch, for a compiled (not textual) function. Only
+// where vectorBatchAvailable().
 void evaluateCompiledBatchVector(const CompiledFunction& f, const float* xs, float* values,
                                  unsigned char* failed);
 

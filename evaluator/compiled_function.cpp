@@ -13,6 +13,7 @@
 #include "evaluator/number_text.h"
 #include "evaluator/point_eval.h"
 #include "evaluator/reduction.h"
+#include "evaluator/touching_runs.h"
 
 namespace {
 
@@ -180,79 +181,6 @@ void compileFunction(const char* funzione, int lung, CompiledFunction& f) {
 
 namespace {
 
-// The running value after a run of touching groups, as the text reads it.
-// The reduction leaves there the operator before the run (if any), 'x' or
-// the head group's field, and the touching groups' fields side by side,
-// where a number text runs on from one field into the next and a negative
-// field's '-' is an operator. This writes that stretch of text as the
-// reduction writes it (trasNS) and evaluates it as the pass does
-// (evaluateStudio), from the running value before it; nothing before the
-// operator or after the run can be read into it. value(g) is group g's
-// value. False at a value that is not finite, as for the pass.
-template <class GroupValue>
-bool evaluateRun(const CompiledFunction& f, const CompiledRun& run, char op, float x,
-                 GroupValue value, float& accum) {
-  char studio[kWorkSize];
-  azzVet(studio, kWorkSize);
-  int length = 0;
-  if (op != 0) studio[length++] = op;
-  if (run.head < 0) {
-    studio[length++] = 'x';
-  } else {
-    trasNS(studio + length, static_cast<double>(value(run.head)));
-    length += kFieldWidth;
-  }
-  for (int m = 0; m < run.count; ++m) {
-    trasNS(studio + length, static_cast<double>(value(f.runGroups[run.first + m])));
-    length += kFieldWidth;
-  }
-  return evaluateStudio(studio, length, x, accum);
-}
-
-// A number text that reaches the end of a field that fills its nine
-// characters runs on into a following field that starts with a digit. Where
-// no field is followed by one that starts with a digit (a non-negative
-// value), no number text can run on, and every field is read on its own:
-// this gives the run's value from the fields' readings, without text, and
-// is false where it cannot (then evaluateRun decides). finite is false at
-// a value that is not finite.
-template <class GroupValue>
-bool evaluateRunByFields(const CompiledFunction& f, const CompiledRun& run, char op, float x,
-                         GroupValue value, float& accum, bool& finite) {
-  float fields[kMaxGroups + 1];
-  int count = 0;
-  if (run.head >= 0) fields[count++] = value(run.head);
-  for (int m = 0; m < run.count; ++m) fields[count++] = value(f.runGroups[run.first + m]);
-  for (int i = 1; i < count; ++i) {
-    if (!std::signbit(fields[i])) return false;
-  }
-  finite = true;
-  int i = 0;
-  if (run.head < 0 && op == 0) {
-    accum = x;
-    finite = keepsFinite(accum);
-  } else if (run.head < 0) {
-    // The number text "x" behind the operator takes a field that starts
-    // with a digit along, and reads 0.
-    accum = operate(op, accum, 0.0);
-    finite = keepsFinite(accum);
-    if (count > 0 && !std::signbit(fields[0])) i = 1;
-  } else if (op != 0) {
-    accum = operate(op, accum, fieldReadingDouble(fields[0]));
-    finite = keepsFinite(accum);
-    i = 1;
-  }
-  for (; finite && i < count; ++i) {
-    // A negative field is the operator '-' and the number behind it; any
-    // other replaces the running value.
-    const float v = fields[i];
-    accum = std::signbit(v) ? operate('-', accum, -fieldReadingDouble(v))
-                            : static_cast<float>(fieldReadingDouble(v));
-    finite = keepsFinite(accum);
-  }
-  return true;
-}
-
 // The lanes of the scalar walk: lanes points side by side, each with the
 // arithmetic of the textual path. Hot for the batch where the processor has
 // no vector form, and for the points at the end of a run that fill no
@@ -307,8 +235,6 @@ class ScalarLanes {
   // where no number runs on from one field into the next
   // (evaluateRunByFields), else through their text (evaluateRun); the groups
   // in a run keep their values, not their fields.
-  static constexpr bool kTakesRuns = true;
-
   void keepValue(int group) {
     for (int k = 0; k < lanes; ++k) fieldValues_[group][k] = accum_[k];
   }
@@ -320,10 +246,7 @@ class ScalarLanes {
       const auto groupValue = [this, k](int group) {
         return static_cast<float>(fieldValues_[group][k]);
       };
-      bool finite;
-      if (!evaluateRunByFields(f, run, term.op, xs_[k], groupValue, value, finite))
-        finite = evaluateRun(f, run, term.op, xs_[k], groupValue, value);
-      if (!finite) {
+      if (!runOfOnePoint(f, run, term.op, xs_[k], groupValue, value)) {
         ok_[k] = false;
         value = 0;
       }

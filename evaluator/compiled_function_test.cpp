@@ -136,13 +136,16 @@ TEST(CompiledFunction, NegativeZeroFieldsReadAsZero) {
 // Touching groups at points whose fields fill their nine characters (a
 // number text then runs on into the next field), leave filler, are negative
 // (their '-' works on what stands before), are "-0", or carry an exponent,
-// one point at a time and in batches.
+// one point at a time and in batches. A batch mixes, in one register, lanes
+// the vector batch reads from the fields with lanes it hands to the scalar
+// code, some of them failed before the run ("1/x+x(x)" fails everywhere).
 TEST(CompiledFunction, ReadsTouchingGroupsAsTheirText) {
   const char* texts[] = {"(x)(x)",   "x(x)",          "2+x(x+1)",     "sen(x)(x)",  "((x)(2))",
                          "(x)(x)(x)", "x(x)(x)",      "x(x*0)",       "x(0-x)",     "(0-x)(x)",
                          "(x)(0-x)",  "2*(x)(x)",     "x(x)+x",       "(x)(1/x)",   "-(x)(x)",
                          "2-x(0-x)",  "(x*1000)(x)",  "(x)(x)^2",     "x(x)(0-x)",  "x(0-x)(x)",
-                         "(0-x)(0-x)(x)", "2/x(x)(x)", "(x)(ln(x))"};
+                         "(0-x)(0-x)(x)", "2/x(x)(x)", "(x)(ln(x))", "2*(x)(0-x)",
+                         "2+x(x)(0-x)", "x(x)(0-x)(0-x)", "1/x+x(x)", "(x)(0-x)+x(x)"};
   const float xs[] = {0.3f,  0.5f,    -2.0f,       -0.0f,       0.0f,        1e-6f,  -1e-5f,
                       1.0f,  2.5f,    123456789.f, 12345678.9f, -1234567.8f, 3e38f,  -0.3f,
                       7e-5f, 0.1234f};

@@ -21,8 +21,6 @@
 //                          (fieldReadingDouble), kept for the groups around
 //   rereadField()          the closing pass of a text without groups
 //   finish()               the final reading (fieldReadingFloat)
-// and, where Lanes::kTakesRuns (else the function has no run, see
-// compiled_function.h):
 //   keepValue(group)       a group of a run keeps its value, not its field
 //   takeRun(f, term)       the run of touching groups the term stands for
 // and every step that gives a value that is not finite fails that point
@@ -60,11 +58,9 @@ template <class Lanes>
     const CompiledTerm* term = f.terms + group.firstTerm;
     const CompiledTerm* end = term + group.termCount;
     for (; term != end; ++term) {
-      if constexpr (Lanes::kTakesRuns) {
-        if (term->kind == kTermRun) {
-          lanes.takeRun(f, *term);
-          continue;
-        }
+      if (term->kind == kTermRun) {
+        lanes.takeRun(f, *term);
+        continue;
       }
       if (term->op != 0) {
         lanes.operate(*term);
@@ -76,11 +72,9 @@ template <class Lanes>
     }
     if (group.function != kNoName) lanes.applyFunction(group.function);
     if (g < top) {
-      if constexpr (Lanes::kTakesRuns) {
-        if (group.inRun) {
-          lanes.keepValue(g);
-          continue;
-        }
+      if (group.inRun) {
+        lanes.keepValue(g);
+        continue;
       }
       lanes.storeField(g);
     }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -86,6 +87,24 @@ bool PtySession::echoAndLineMode() const {
   termios mode;
   if (tcgetattr(master_, &mode) != 0) return false;
   return (mode.c_lflag & ECHO) && (mode.c_lflag & ICANON);
+}
+
+bool PtySession::waitUntilReadingInput(int pid, int timeoutMs) {
+  const std::string path = "/proc/" + std::to_string(pid < 0 ? child_ : pid) + "/syscall";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream file(path);
+    if (!file) {
+      // No such file where the system does not tell: a pause instead.
+      readAvailable(100);
+      return true;
+    }
+    std::string number, descriptor;
+    // "0 0x0 ...": read (system call 0 on x86-64) from descriptor 0.
+    if (file >> number >> descriptor && number == "0" && descriptor == "0x0") return true;
+    readAvailable(5);
+  }
+  return false;
 }
 
 int PtySession::foregroundGroup() const { return tcgetpgrp(master_); }

@@ -27,6 +27,12 @@ class PtySession {
 
   // Whether the terminal is in its ordinary line mode with echo.
   bool echoAndLineMode() const;
+  // Waits until process pid (by default the child) is blocked reading its
+  // standard input (the system's read call on descriptor 0, as /proc
+  // tells), reading the child's output meanwhile; true when it got there
+  // within timeoutMs. A read that blocks is the sign that everything before
+  // it, such as taking what was typed ahead, is over.
+  bool waitUntilReadingInput(int pid = -1, int timeoutMs = 5000);
   // The terminal's foreground process group (a job a shell started), or -1.
   int foregroundGroup() const;
   const std::string& shown() const { return shown_; }
