@@ -10,6 +10,7 @@
 // are built for x86-64 with GCC or Clang, evaluator/compiled_batch_plain.cpp
 // elsewhere, and the processor is asked at run time whether it has them).
 
+#include <cfloat>   // FLT_EVAL_METHOD
 #include <climits>  // also brings the C library's feature macros (__GLIBC__)
 #include <limits>
 
@@ -24,6 +25,20 @@ constexpr bool kLongDoubleIsX87Extended = std::numeric_limits<long double>::digi
 // is padding with no defined contents, so values are compared on these.
 constexpr int kExtendedBytes = 10;
 
+// The walk of a run's abscissae is jumped ahead by arithmetic on the bits
+// of floats (dialogue/abscissae.cpp), which holds for IEEE binary32 floats
+// whose additions round once, to nearest with ties to even, in float
+// (FLT_EVAL_METHOD 0, as with SSE on x86-64). Elsewhere every abscissa is
+// reached by its own addition.
+constexpr bool kFloatIsBinary32RoundedInFloat = std::numeric_limits<float>::is_iec559 &&
+                                                std::numeric_limits<float>::digits == 24 &&
+                                                std::numeric_limits<float>::round_style ==
+                                                    std::round_to_nearest &&
+#if defined(FLT_EVAL_METHOD)
+                                                FLT_EVAL_METHOD == 0 &&
+#endif
+                                                sizeof(float) == 4;
+
 // Reading numbers in the C locale whatever the process's locale
 // (newlocale and strtold_l). Without them the reading takes the process's
 // locale, which the program never changes from the C locale it starts in.
@@ -34,8 +49,10 @@ constexpr int kExtendedBytes = 10;
 #endif
 
 // The cores this process may run on (sched_getaffinity and CPU_COUNT, which
-// see an affinity mask such as taskset's). Without them the threads follow
-// std::thread::hardware_concurrency.
+// see an affinity mask such as taskset's), and the core the evaluating
+// threads are kept off (sched_getcpu, sched_setaffinity). Without them the
+// threads follow std::thread::hardware_concurrency and the system places
+// them.
 #if defined(__linux__) && defined(__GLIBC__)
 #define NEWTON_HAVE_SCHED_GETAFFINITY 1
 #else

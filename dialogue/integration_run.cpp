@@ -107,7 +107,6 @@ class Progress {
     auto now = std::chrono::steady_clock::now();
     if (now - start_ < kQuietTime || now - lastShown_ < kInterval) return;
     lastShown_ = now;
-    // total may be an estimate.
     console_.showProgress(static_cast<int>(std::min<long long>(done * 100 / total_, 100)));
   }
 
@@ -151,7 +150,7 @@ long long evaluateAbscissae(Console& console, DialogueState& s, float passo, lon
   long long done = 0;
   // Without any abscissa (b below a) prim and y keep what they held.
   RunningSum sum{0, s.prim, s.y, 0};
-  sumPointsInOrder(f, s.a, s.b, passo, total, sum, programPool(), [&](const PointBlock& block) {
+  sumPointsInOrder(f, s.a, s.b, passo, sum, programPool(), [&](const PointBlock& block) {
     if (failedPoints != nullptr) {
       *failedPoints += block.failures;
     } else {
@@ -196,11 +195,10 @@ void writeReportResults(Console& console, const DialogueState& s, bool theoretic
 const char kStepStuckMessage[] = "Passo troppo piccolo: l'ascissa non avanza fino a b.";
 
 long long abscissaeOfRun(const DialogueState& s) {
-  // Walking the abscissae once beforehand finds a step that never reaches b
-  // before any point is evaluated; a step wide enough everywhere needs no
-  // such walk.
-  return walkSurelyAdvances(s.a, s.b, s.h) ? estimateAbscissae(s.a, s.b, s.h)
-                                           : countAbscissae(s.a, s.b, s.h);
+  // Counting the abscissae beforehand finds a step that never reaches b
+  // before any point is evaluated; where the walk splits exactly the count
+  // takes microseconds.
+  return countAbscissae(s.a, s.b, s.h);
 }
 
 long long evaluateRun(Console& console, DialogueState& s, long long total,

@@ -21,9 +21,9 @@ void integrationReport(Console& console, DialogueState& s, bool theoreticalValue
 
 // The pieces of the report, for runs that are not the dialogue's. In order:
 
-// How many abscissae the walk from s.a by s.h takes up to s.b (an estimate
-// where the walk surely ends), or a negative count for a step that never
-// reaches b, which kStepStuckMessage tells.
+// How many abscissae the walk from s.a by s.h takes up to s.b, or a
+// negative count for a step that never reaches b, which kStepStuckMessage
+// tells.
 long long abscissaeOfRun(const DialogueState& s);
 extern const char kStepStuckMessage[];
 

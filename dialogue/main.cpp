@@ -7,6 +7,7 @@
 #include "dialogue/command_line.h"
 #include "dialogue/main_menu.h"
 #include "dialogue/one_shot_run.h"
+#include "dialogue/parallel_points.h"
 #include "dialogue/state.h"
 #include "editor/text_entry.h"
 
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
   const int answer = answerWithoutRunning(line, stdout, stderr);
   if (answer != kNoAnswer) return afterWritingStandardOutput(answer);
 
+  // The threads that evaluate a long run start now, while the program reads
+  // its input, rather than when the run needs them.
+  programPool().prepare();
   if (line.action == kRunOnce) {
     StreamConsole out(stdout);
     return afterWritingStandardOutput(oneShotRun(line, out, stderr));

@@ -6,8 +6,57 @@
 #include <sched.h>
 #endif
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+
+namespace {
+
+// How long a thread of the pool stays awake for the next run.
+constexpr std::chrono::milliseconds kLinger{20};
+
+// The cores this process may run on, in order; empty where the platform
+// does not tell.
+std::vector<int> allowedCores() {
+  std::vector<int> cores;
+#if NEWTON_HAVE_SCHED_GETAFFINITY
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &set)) cores.push_back(cpu);
+  }
+#endif
+  return cores;
+}
+
+// The core the calling thread runs on now, or -1.
+int currentCore() {
+#if NEWTON_HAVE_SCHED_GETAFFINITY
+  return sched_getcpu();
+#else
+  return -1;
+#endif
+}
+
+// Keeps the calling thread off core (which -1 is not), on the other
+// cores allowed.
+void keepOffCore(int core, const std::vector<int>& allowed) {
+#if NEWTON_HAVE_SCHED_GETAFFINITY
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int cpu : allowed)
+    if (cpu != core) CPU_SET(cpu, &set);
+  if (CPU_COUNT(&set) > 0) sched_setaffinity(0, sizeof set, &set);
+#else
+  (void)core;
+  (void)allowed;
+#endif
+}
+
+}  // namespace
 
 // The cores this process may run on (fewer than the machine's under an
 // affinity mask such as taskset's).
@@ -19,49 +68,120 @@ int usableCores() {
   return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
-EvaluationPool::EvaluationPool(int maxHelpers) : maxHelpers_(std::max(maxHelpers, 0)) {}
+EvaluationPool::EvaluationPool(int maxHelpers)
+    : maxHelpers_(std::max(maxHelpers, 0)), cores_(allowedCores()) {}
 
 EvaluationPool::~EvaluationPool() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     stopping_ = true;
+    stoppingSeenFree_.store(true);
+    // The first thread of a batch may still be starting the others.
+    through_.wait(lock, [&] { return static_cast<int>(threads_.size()) == started_; });
   }
   wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
-// Threads are started as a tree: the caller starts the first of a batch,
-// and each one started starts two more before it takes its part, so that
-// the caller loses the time of one thread start, not of all of them (about
-// 30 to 100 microseconds each, measured; 14 one after the other took 0.4 to
-// 1.6 ms).
+// The caller starts the first thread of a batch, and that one starts the
+// others before it takes its part, so that the caller loses the time of one
+// thread start, not of all of them (about 30 to 100 microseconds each,
+// measured; 14 one after the other took 0.4 to 1.6 ms). Starting them all
+// from the first one had 14 running 0.47 to 0.72 ms after the first start
+// here, against 0.89 to 1.52 ms for a tree in which each started two more:
+// most of a start is the wait for an idle virtual core, which the starts
+// from one thread share.
+//
+// The threads block every signal (and those they start inherit that), so
+// that a signal meant for the program (a stop at a key wait, an
+// interruption) reaches the calling thread, as in a program of one thread:
+// the console's handling of them relies on it.
 void EvaluationPool::startThread(int index, int first, int end) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  threads_.emplace_back([this, index, first, end] { helperLoop(index, first, end); });
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    threads_.emplace_back([this, index, first, end] { helperLoop(index, first, end); });
+  }
+  through_.notify_all();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void EvaluationPool::helperLoop(int index, int first, int end) {
-  for (int child = first + 2 * (index - first) + 1, k = 0; k < 2 && child < end; ++k, ++child)
-    startThread(child, first, end);
+  if (index == first)
+    for (int other = first + 1; other < end; ++other) startThread(other, first, end);
   unsigned long seen = 0;
+  int keptOff = -1;  // the core this thread is kept off
+  bool worked = false;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
+    if (callersCore_ != keptOff) {
+      keptOff = callersCore_;
+      keepOffCore(keptOff, cores_);
+    }
+    if (worked) {
+      // After a run it lingers a while, yielding its core to anything
+      // else, before it sleeps: a run that follows soon (the next row of a
+      // table) finds it awake. Woken from sleep, the threads of a run on 15
+      // cores began 0.3 to 2.8 ms after it (their virtual cores idle),
+      // measured with per-block time stamps. Not after its start: every
+      // program would then spend that time on all its cores.
+      lock.unlock();
+      const auto lingerEnd = std::chrono::steady_clock::now() + kLinger;
+      while (runsSeenFree_.load() == seen && !stoppingSeenFree_.load() &&
+             std::chrono::steady_clock::now() < lingerEnd)
+        std::this_thread::yield();
+      lock.lock();
+    }
     wake_.wait(lock, [&] { return stopping_ || runs_ != seen; });
     if (stopping_) return;
     seen = runs_;
     if (index >= wanted_) continue;
     const std::function<void()>& work = *work_;
+    const int callersCore = callersCore_;
     lock.unlock();
+    if (callersCore != keptOff) {
+      keptOff = callersCore;
+      keepOffCore(keptOff, cores_);
+    }
     work();
+    worked = true;
     lock.lock();
     if (--running_ == 0) through_.notify_one();
   }
+}
+
+void EvaluationPool::prepare() {
+  int first;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    placeHelpers();
+    first = started_;
+    started_ = maxHelpers_;
+  }
+  if (first < maxHelpers_) startThread(first, first, maxHelpers_);
 }
 
 void EvaluationPool::waitForHelpers() {
   std::unique_lock<std::mutex> lock(mutex_);
   through_.wait(lock, [&] { return running_ == 0; });
   work_ = nullptr;
+}
+
+// On up to 4 cores the helpers are kept off the core the calling thread is
+// found on at the start of a run (and at the pool's start), free to go to
+// any other: left to itself the system put both threads of a run on two
+// cores on the same core, in about half the blocks (it places a thread that
+// is woken next to the one that wakes it), while the other core idled: with
+// waits that yield, a run of x in ten million parts on two cores took 93 ms
+// (median of 9) instead of 71. On 15 cores that made no difference on an
+// idle machine, and with 10 busy loops on it the system's own placement did
+// better: 41 ms instead of 48 (47 before this pipeline). Called with mutex_
+// held.
+void EvaluationPool::placeHelpers() {
+  constexpr std::size_t kCoresKeptApart = 4;
+  if (cores_.size() >= 2 && cores_.size() <= kCoresKeptApart) callersCore_ = currentCore();
 }
 
 void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
@@ -74,12 +194,14 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
   int first = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    placeHelpers();
     first = started_;
     started_ = std::max(started_, helpers);
     work_ = &helperWork;
     wanted_ = helpers;
     running_ = helpers;
     ++runs_;
+    runsSeenFree_.store(runs_);
   }
   wake_.notify_all();
   // A thread started now sees this run as new: its count of runs seen
@@ -95,8 +217,11 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
 }
 
 EvaluationPool& programPool() {
-  static EvaluationPool pool(usableCores() - 1);
-  return pool;
+  // Not destroyed at the end: joining the threads would wake each one, and
+  // waking a thread whose virtual core is idle took the host up to
+  // milliseconds here.
+  static EvaluationPool* const pool = new EvaluationPool(usableCores() - 1);
+  return *pool;
 }
 
 void evaluatePoints(const CompiledFunction& f, const float* abscissae, int count, float* values,

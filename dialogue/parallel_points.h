@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -28,6 +29,10 @@ class EvaluationPool {
 
   int maxHelpers() const { return maxHelpers_; }
 
+  // Starts all the pool's threads now, without waiting for them, so that
+  // they are there when a run needs them.
+  void prepare();
+
   // Runs helperWork on helpers of the pool's threads (clamped to 0 to
   // maxHelpers, started here if they are not yet) while the calling thread
   // runs callerWork, and returns once every one of them has returned.
@@ -41,6 +46,7 @@ class EvaluationPool {
   void startThread(int index, int first, int end);
   void helperLoop(int index, int first, int end);
   void waitForHelpers();
+  void placeHelpers();
 
   const int maxHelpers_;
   std::mutex mutex_;
@@ -50,12 +56,20 @@ class EvaluationPool {
   int wanted_ = 0;           // helpers taking part in the current run
   int running_ = 0;          // of those, the ones not through yet
   unsigned long runs_ = 0;   // counts the runs, so a helper sees a new one
+  // runs_ and stopping_ for the threads that look without the mutex
+  // (lingering after their start or their last run).
+  std::atomic<unsigned long> runsSeenFree_{0};
+  std::atomic<bool> stoppingSeenFree_{false};
   bool stopping_ = false;
   int started_ = 0;          // threads started or being started
   std::vector<std::thread> threads_;
+  // The core the helpers are kept off, the calling thread's, or -1.
+  int callersCore_ = -1;
+  const std::vector<int> cores_;  // the cores this process may run on
 };
 
-// The program's pool: a helper for every usable core but the caller's.
+// The program's pool: a helper for every usable core but the caller's. Its
+// threads are never joined: the program's end stops them where they sleep.
 EvaluationPool& programPool();
 
 // values[k] = f(abscissae[k]) for k < count, and failed[k] = 1 where the

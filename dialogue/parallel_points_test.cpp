@@ -1,6 +1,9 @@
 #include "dialogue/parallel_points.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,8 +27,8 @@ TEST(EvaluationPool, RunsTheHelpersAskedForUpToItsSize) {
   EXPECT_EQ(helpers.load(), 0);
 }
 
-// The threads are started once, on first need (here two, then seven more,
-// each batch as a tree): later runs are served by the same ones.
+// The threads are started once, on first need (here two, then seven more)
+// or all at once by prepare: later runs are served by the same ones.
 TEST(EvaluationPool, StartsEachThreadOnceAndReusesIt) {
   EvaluationPool pool(9);
   std::mutex mutex;
@@ -65,4 +68,61 @@ TEST(EvaluationPool, PassesOnTheCallersExceptionAfterTheHelpers) {
                    }),
                Stop);
   EXPECT_EQ(through.load(), 2);
+}
+
+TEST(EvaluationPool, APreparedPoolServesItsRunsWithTheThreadsItStarted) {
+  EvaluationPool pool(4);
+  pool.prepare();
+  pool.prepare();
+  std::mutex mutex;
+  std::set<std::thread::id> ids;
+  for (int run = 0; run < 10; ++run) {
+    pool.run(4, [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      ids.insert(std::this_thread::get_id());
+    }, [] {});
+  }
+  EXPECT_EQ(ids.size(), 4u);
+  EXPECT_EQ(ids.count(std::this_thread::get_id()), 0u);
+  EvaluationPool unused(3);
+  unused.prepare();  // and destroyed without a run
+}
+
+namespace {
+
+std::atomic<pthread_t> handledOn{};
+void noteHandlingThread(int) { handledOn = pthread_self(); }
+
+}  // namespace
+
+// A signal for the process goes to the calling thread, never to a helper,
+// even while the calling thread holds it back (as the console does around
+// a change of the terminal's mode) and a helper raises it: the console's
+// handling of a stop at a key wait relies on it.
+TEST(EvaluationPool, SignalsReachTheCallingThreadNotTheHelpers) {
+  struct sigaction action {}, before {};
+  action.sa_handler = noteHandlingThread;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &before), 0);
+  EvaluationPool pool(2);
+  pool.prepare();
+  const pthread_t caller = pthread_self();
+  std::atomic<bool> held{false}, sent{false};
+  handledOn = pthread_t{};
+  pool.run(1, [&] {
+    while (!held.load()) std::this_thread::yield();
+    kill(getpid(), SIGUSR1);
+    sent = true;
+  }, [&] {
+    sigset_t usr1, mask;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &usr1, &mask);
+    held = true;
+    while (!sent.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  });
+  EXPECT_TRUE(pthread_equal(handledOn.load(), caller));
+  sigaction(SIGUSR1, &before, nullptr);
 }

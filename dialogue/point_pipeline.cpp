@@ -11,27 +11,31 @@
 
 namespace {
 
-// Set in the walked word of every slot once the walk has ended, so that a
-// helper waiting there for a block that will never come returns.
-constexpr int kWalkEnded = 1 << 30;
+// Set in both hand-over words of every slot once the calling thread has
+// left the run (at its end, or by an exception), so that a helper waiting
+// there for a block that will never be added returns.
+constexpr int kRunLeft = 1 << 30;
 
 // The state the threads of one run share.
 struct Pipeline {
   const CompiledFunction& f;
-  float b;
+  float a;
   float passo;
+  long long points;  // abscissae in the walk
+  int blocks;        // blocks of them (blockFirstPoint)
+  int helpers;       // the pool's threads that take part
   PointBlock* ring;
   int slots;
   PointBlock* spare;  // where the calling thread evaluates a block it takes over
-  bool walkWrites;              // whether the walk writes the abscissae
   const TakeOver& takeOver;
   const PicturePoints* picture;  // the run's picture, or nullptr
-  std::atomic<int> claimed{0};  // the next block to be claimed for evaluation
-  std::atomic<int> helping{0};  // helpers that have taken up their part
+  // The next block to be claimed for evaluation; claims go in order.
+  alignas(64) std::atomic<int> claimed{0};
+  std::atomic<bool> left{false};
   // Where a thread that has waited long sleeps (waitForChange).
+  alignas(64) std::atomic<int> sleeping{0};
   std::mutex sleepMutex{};
   std::condition_variable sleepers{};
-  std::atomic<int> sleeping{0};
 };
 
 // The blocks are kept for the whole program: their pages are touched by the
@@ -62,13 +66,14 @@ using Clock = std::chrono::steady_clock;
 // Waits until word, set through change, no longer holds old, or until the
 // time until has come, and gives its value then. A block is handed over
 // every few microseconds, so the wait first spins a little, then looks
-// again every few tens of microseconds with the core left to others: a
-// thread that goes to sleep has to be woken by a system call, which would
-// cost the thread that wakes it, the calling thread, whose time is the
-// run's. Only a wait of milliseconds (a slow function, a message waiting for
-// a key) ends in sleep. Spinning for long is worse, measured on a virtual
-// machine: 15 threads spinning with pause made a run of 15 cores two to
-// three times slower.
+// again after each yield of the core to whatever else may run on it. It
+// does not sleep for short: on this virtual machine a thread that sleeps
+// even 10 us leaves its virtual core idle, and the host took 50 to 500 us
+// to give it back, measured with per-block time stamps on 15 cores (a
+// helper noticed its free slot 430 us late, and the calling thread ran dry);
+// a yield costs a system call and gives way to any thread that has work.
+// Only a wait of milliseconds (a slow function, a message waiting for a
+// key) ends in sleep, which has to be woken by a system call in change.
 int waitForChange(Pipeline& p, const std::atomic<int>& word, int old,
                   Clock::time_point until = Clock::time_point::max()) {
   const Clock::time_point start = Clock::now();
@@ -82,7 +87,7 @@ int waitForChange(Pipeline& p, const std::atomic<int>& word, int old,
     }
   } while (Clock::now() - start < std::chrono::microseconds(2));
   for (;;) {
-    std::this_thread::sleep_for(std::chrono::microseconds(10));
+    std::this_thread::yield();
     if ((now = word.load(std::memory_order_acquire)) != old) return now;
     const Clock::time_point time = Clock::now();
     if (time >= until) return now;
@@ -97,15 +102,55 @@ int waitForChange(Pipeline& p, const std::atomic<int>& word, int old,
   return now;
 }
 
-void evaluateBlock(Pipeline& p, PointBlock& block, int index) {
-  const int count = block.count;
-  if (!block.abscissaeWritten) {
-    float ind = block.start;
-    fillAbscissae(ind, p.b, p.passo, block.abscissae, count);
-  }
+// Where a thread's last block began, so that the start of its next one is
+// a short jump from there rather than from a.
+struct WalkCursor {
+  long long steps;
+  float x;
+};
+
+// The first kBlockPoints abscissae go in kSmallBlocks smaller blocks, the
+// rest in blocks of kBlockPoints: no sum can begin before the first block
+// is evaluated, and where the first abscissae are slow to evaluate they are
+// spread over the threads (the first block of x on [0, 1] in ten million
+// parts took 1.1 ms of the calling thread, the others 40 us: tiny values
+// take the evaluator's slow path).
+constexpr int kSmallBlocks = 16;
+constexpr int kSmallBlockPoints = kBlockPoints / kSmallBlocks;
+
+long long blockFirstPoint(int index) {
+  return index < kSmallBlocks ? static_cast<long long>(index) * kSmallBlockPoints
+                              : static_cast<long long>(index - kSmallBlocks + 1) * kBlockPoints;
+}
+
+int blocksOfPoints(long long points) {
+  if (points <= kBlockPoints) return static_cast<int>((points + kSmallBlockPoints - 1) / kSmallBlockPoints);
+  return kSmallBlocks + static_cast<int>((points - 1) / kBlockPoints);
+}
+
+float blockStart(const Pipeline& p, WalkCursor& cursor, int index) {
+  const long long steps = blockFirstPoint(index);
+  if (steps < cursor.steps) cursor = {0, p.a};
+  cursor.x = abscissaAfter(cursor.x, p.passo, steps - cursor.steps);
+  cursor.steps = steps;
+  return cursor.x;
+}
+
+// Writes the abscissae of block index into block and evaluates them;
+// between() is called after each batch.
+template <class Between>
+void evaluateBlock(Pipeline& p, PointBlock& block, int index, WalkCursor& cursor, Between&& between) {
+  const Clock::time_point begun = Clock::now();
+  const int count = static_cast<int>(
+      std::min(blockFirstPoint(index + 1), p.points) - blockFirstPoint(index));
+  block.count = count;
+  block.start = blockStart(p, cursor, index);
+  fillAbscissaeFrom(block.start, p.passo, block.abscissae, count);
   int k = 0;
-  for (; k + kBatch <= count; k += kBatch)
+  for (; k + kBatch <= count; k += kBatch) {
     evaluateCompiledBatch(p.f, block.abscissae + k, block.values + k, block.failed + k);
+    between();
+  }
   for (; k < count; ++k)
     block.failed[k] = evaluateCompiled(p.f, block.abscissae[k], block.values[k]);
   // Counted here, off the serial path, so that the run looks for failed
@@ -118,192 +163,256 @@ void evaluateBlock(Pipeline& p, PointBlock& block, int index) {
   // Hot: a block of 4096 points folds in about 2.6 us.
   block.picture.made = false;
   if (p.picture) foldPictureBlock(*p.picture, block.abscissae, block.values, block.failed, count, block.picture);
+  block.evaluationTime = Clock::now() - begun;
   change(p, block.evaluated, index + 1);
 }
 
-// A helper's part: claims the blocks in their order and evaluates each once
-// it is walked, until the walk has ended before the block claimed. Each
-// helper waits in the slot of its own block.
-void evaluateWalkedBlocks(Pipeline& p) {
-  p.helping.fetch_add(1, std::memory_order_relaxed);
-  for (;;) {
-    const int index = p.claimed.fetch_add(1, std::memory_order_relaxed);
-    PointBlock& block = p.ring[index % p.slots];
-    int walked = block.walked.load(std::memory_order_acquire);
-    while ((walked & ~kWalkEnded) != index + 1) {
-      if (walked & kWalkEnded) return;
-      walked = waitForChange(p, block.walked, walked);
-    }
-    if (p.takeOver.beforeHelperEvaluates) p.takeOver.beforeHelperEvaluates(index);
-    evaluateBlock(p, block, index);
-  }
+// Whether block index may be written into its slot now: the block that
+// stood there before it has been added (or blocks after it, when the
+// calling thread took them over), and the thread that claimed that one is
+// through with writing it (it may still be, when its block was taken over).
+bool slotFree(const PointBlock& slot, int index, int slots) {
+  if (index < slots) return true;
+  const int before = index - slots + 1;
+  return (slot.added.load(std::memory_order_acquire) & ~kRunLeft) >= before &&
+         slot.evaluated.load(std::memory_order_acquire) == before;
 }
 
-// The calling thread's help: evaluates the next walked block that nobody
-// has claimed. It leaves one such block for each helper at work, so that a
-// helper done with its block finds the next one walked instead of waiting
-// for this thread to be through with its own.
-bool evaluateUnclaimedBlock(Pipeline& p, int walkedBlocks) {
-  int index = p.claimed.load(std::memory_order_relaxed);
-  while (index < walkedBlocks - p.helping.load(std::memory_order_relaxed)) {
-    if (p.claimed.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
-      evaluateBlock(p, p.ring[index % p.slots], index);
+// Waits for the slot of block index to be free; false once the calling
+// thread has left the run.
+bool waitForSlot(Pipeline& p, PointBlock& slot, int index) {
+  if (index < p.slots) return true;
+  const int before = index - p.slots + 1;
+  for (;;) {
+    const int added = slot.added.load(std::memory_order_acquire);
+    const int evaluated = slot.evaluated.load(std::memory_order_acquire);
+    if ((added | evaluated) & kRunLeft) return false;
+    if (added < before) {
+      waitForChange(p, slot.added, added);
+    } else if (evaluated != before) {
+      waitForChange(p, slot.evaluated, evaluated);
+    } else {
       return true;
     }
   }
-  return false;
 }
 
-void tellHelpersTheWalkEnded(Pipeline& p) {
-  for (int k = 0; k < p.slots; ++k)
-    change(p, p.ring[k].walked, p.ring[k].walked.load() | kWalkEnded);
+// A helper's part: claims the blocks in their order and evaluates each into
+// its slot once the slot is free, until every block is claimed. Every block
+// claimed is written into its slot in turn, so that the slot frees for the
+// next one there; a block the calling thread has taken over and added
+// meanwhile is only marked written.
+void evaluateClaimedBlocks(Pipeline& p) {
+  WalkCursor cursor{0, p.a};
+  for (;;) {
+    if (p.left.load(std::memory_order_relaxed)) return;
+    const int index = p.claimed.fetch_add(1, std::memory_order_relaxed);
+    if (index >= p.blocks) return;
+    PointBlock& block = p.ring[index % p.slots];
+    if (!waitForSlot(p, block, index)) return;
+    if (p.takeOver.beforeHelperEvaluates) p.takeOver.beforeHelperEvaluates(index);
+    if (block.added.load(std::memory_order_acquire) > index) {
+      change(p, block.evaluated, index + 1);
+      continue;
+    }
+    evaluateBlock(p, block, index, cursor, [] {});
+  }
 }
 
-// Walks the next block into the slot into from ind on, fused with adding
-// the values of the block adding when there is one.
-int walkBlock(const Pipeline& p, PointBlock& into, float& ind, RunningSum& sum,
-              const PointBlock* adding) {
-  float* out = p.walkWrites ? into.abscissae : nullptr;
-  into.start = ind;
-  into.abscissaeWritten = p.walkWrites;
-  if (adding)
-    return addValuesWalking(sum, adding->values, adding->count, ind, p.b, p.passo, out,
-                            kBlockPoints);
-  return out ? fillAbscissae(ind, p.b, p.passo, out, kBlockPoints)
-             : skipAbscissae(ind, p.b, p.passo, kBlockPoints);
-}
+// How long the pieces of the work take, as the calling thread sees them:
+// a moving mean, over about the last eight blocks, of how long evaluating a
+// block takes (mostly the helpers') and of how long this thread takes to
+// add one.
+struct WorkTimes {
+  double evaluation = 0;  // seconds a thread takes for a block of kBlockPoints
+  double adding = 0;      // seconds this thread takes to add one
+  static void note(double& mean, Clock::duration time, int count) {
+    const double seconds = std::chrono::duration<double>(time).count() * kBlockPoints / count;
+    mean = mean == 0 ? seconds : mean + (seconds - mean) / 8;
+  }
+  // Whether the helpers evaluate blocks at least as fast as this thread
+  // adds them: then it only adds, and each block it evaluated would hold
+  // up the sum.
+  bool helpersKeepUp(int helpers) const {
+    return evaluation > 0 && adding > 0 && helpers * adding >= evaluation;
+  }
+};
 
-// Whether block index may be walked into its slot: the block there before
-// it has been evaluated, which a block taken over may not be yet.
-bool slotFree(const Pipeline& p, int index) {
-  return index < p.slots ||
-         p.ring[index % p.slots].evaluated.load(std::memory_order_acquire) == index - p.slots + 1;
-}
-
-// The calling thread's part: the walk, the sum and the help, in this order
-// of preference: a block evaluated is added (with the walk of the next one
-// fused in); else, with a slot free, one more block is walked; else a block
-// nobody has claimed is evaluated; else it waits for the block to add.
+// The calling thread's part. It adds the evaluated blocks in order. Where
+// the helpers keep up it does nothing else (but for blocks nobody has
+// claimed yet: at first the helpers are still starting). Where they do not,
+// it also evaluates the next unclaimed block whose slot is free unless the
+// block to add and the one after it are both evaluated, adding the values
+// of the block to add between its batches: on one core it evaluates each
+// block while adding the one before, and on two the sums hide behind its
+// evaluations. When it has nothing to do it waits for the block to add.
 //
 // A helper that the system leaves without a core (on a busy machine) would
 // hold up the whole run while it holds the block to add: after waiting
 // takeOverAfter times as long as evaluating a block takes this thread, it
 // evaluates the block itself, into the spare block; the helper's slot is
-// walked into again only once the helper is through with it. Measured with
+// written into again only once the helper is through with it. Measured with
 // the machine's 15 cores shared with other work (load about 20): sen(x)+2
 // on all cores in 27 ms instead of 101.
 //
-// Progress: the block to add is walked, so it is evaluated, being evaluated
-// or unclaimed. An unclaimed one is claimed either here or by a helper at
-// work, since helpers claim in order and every block before it is walked;
-// a helper leaves only once every block walked is claimed.
-void walkAndAdd(Pipeline& p, float a, RunningSum& sum, const BlockEvaluated& evaluated) {
-  const int takeOverAfter = p.takeOver.takeOverAfter;
-  float ind = a;
-  int walkedBlocks = 0;
-  bool walkEnded = false;
+// Progress: every block claimed is written by the thread that claimed it
+// into its slot, in the order of the blocks there, so every slot frees in
+// time; the block to add is claimed, and evaluated or being evaluated, or it
+// is unclaimed and this thread claims it once its slot is free.
+void addInOrder(Pipeline& p, RunningSum& sum, const BlockEvaluated& evaluated) {
   // However the loop is left (an exception from evaluated, say), the
-  // helpers are told that no block follows.
-  struct EndOfWalk {
+  // helpers are told that no block will be added any more.
+  struct LeaveRun {
     Pipeline& p;
-    ~EndOfWalk() { tellHelpersTheWalkEnded(p); }
-  } endOfWalk{p};
-  auto publish = [&](PointBlock& block, int count) {
-    if (count > 0) {
-      block.count = count;
-      ++walkedBlocks;
-      change(p, block.walked, walkedBlocks);
+    ~LeaveRun() {
+      p.left.store(true);
+      for (int k = 0; k < p.slots; ++k) {
+        change(p, p.ring[k].added, p.ring[k].added.load() | kRunLeft);
+        change(p, p.ring[k].evaluated, p.ring[k].evaluated.load() | kRunLeft);
+      }
     }
-    walkEnded = ind > p.b;
-    if (walkEnded) tellHelpersTheWalkEnded(p);
+  } leaveRun{p};
+  WalkCursor cursor{0, p.a};
+  WorkTimes times;
+  int next = 0;                  // the block to add
+  PointBlock* adding = p.ring;   // its slot
+  int partial = 0;               // its values added so far (between batches)
+  // How many of them to add after each batch of a block this thread
+  // evaluates: the chain of additions then runs beside the evaluation's
+  // work instead of after it. A batch's worth for each thread: in help the
+  // calling thread evaluates one block in helpers + 1, and adds them all.
+  int addingBetween = 0;
+  auto isEvaluated = [&](int index) {
+    return index < p.blocks &&
+           p.ring[index % p.slots].evaluated.load(std::memory_order_acquire) == index + 1;
   };
-  // Adds an evaluated block, with the walk of the next one where its slot
-  // is free.
-  auto add = [&](const PointBlock& block) {
+  auto begin = [&](const PointBlock& block) {
+    WorkTimes::note(times.evaluation, block.evaluationTime, block.count);
     evaluated(block);
-    if (!walkEnded && slotFree(p, walkedBlocks)) {
-      // At most p.slots blocks are walked ahead of the one added; when the
-      // slot walked into is this very block's, its abscissae are no longer
-      // needed.
-      PointBlock& into = p.ring[walkedBlocks % p.slots];
-      publish(into, walkBlock(p, into, ind, sum, &block));
-    } else {
-      addValues(sum, block.values, block.count);
+  };
+  auto finish = [&](PointBlock& slot) {
+    change(p, slot.added, next + 1);
+    ++next;
+    adding = &p.ring[next % p.slots];
+    partial = 0;
+  };
+  // Between the batches of a block this thread evaluates: the next values
+  // of the block to add, once it is evaluated; all of them at once when the
+  // block after it is evaluated too. Hot: once a batch; one load while the
+  // block to add is not there, and nothing but the additions while it is.
+  auto addSome = [&] {
+    if (partial == 0) {
+      if (next >= p.blocks || adding->evaluated.load(std::memory_order_acquire) != next + 1) return;
+      begin(*adding);
+      addingBetween = isEvaluated(next + 1) ? adding->count : kBatch * (p.helpers + 1);
     }
+    const int n = std::min(addingBetween, adding->count - partial);
+    addValues(sum, adding->values + partial, n);
+    partial += n;
+    if (partial == adding->count) finish(*adding);
   };
   // How long evaluating a block takes this thread, once it has done one.
   Clock::duration blockTime = std::chrono::milliseconds(1);
-  auto help = [&] {
-    const Clock::time_point start = Clock::now();
-    if (!evaluateUnclaimedBlock(p, walkedBlocks)) return false;
-    blockTime = Clock::now() - start;
-    return true;
-  };
-
-  publish(p.ring[0], walkBlock(p, p.ring[0], ind, sum, nullptr));
   Clock::time_point waitingSince{};
-  for (int next = 0; next < walkedBlocks || !walkEnded;) {
-    PointBlock& block = p.ring[next % p.slots];
+  while (next < p.blocks) {
+    PointBlock& block = *adding;
+    int unclaimed = p.claimed.load(std::memory_order_relaxed);
+    const bool help = times.helpersKeepUp(p.helpers) ? unclaimed <= next + 1
+                                                     : !(isEvaluated(next) && isEvaluated(next + 1));
+    if (help && unclaimed < p.blocks && slotFree(p.ring[unclaimed % p.slots], unclaimed, p.slots)) {
+      if (p.claimed.compare_exchange_strong(unclaimed, unclaimed + 1, std::memory_order_relaxed)) {
+        evaluateBlock(p, p.ring[unclaimed % p.slots], unclaimed, cursor, addSome);
+        blockTime = p.ring[unclaimed % p.slots].evaluationTime;
+        waitingSince = {};
+      }
+      continue;
+    }
     const int seen = block.evaluated.load(std::memory_order_acquire);
-    if (next < walkedBlocks && seen == next + 1) {
-      add(block);
-      ++next;
+    if (seen == next + 1) {
+      const Clock::time_point start = Clock::now();
+      if (partial == 0) begin(block);
+      // Hot: the serial path of a run on many cores, one chain of
+      // dependent float additions (addValues keeps the running value in a
+      // register).
+      const int count = block.count - partial;
+      addValues(sum, block.values + partial, count);
+      finish(block);
+      WorkTimes::note(times.adding, Clock::now() - start, count);
       waitingSince = {};
-    } else if (!walkEnded && walkedBlocks < next + p.slots && slotFree(p, walkedBlocks)) {
-      PointBlock& into = p.ring[walkedBlocks % p.slots];
-      publish(into, walkBlock(p, into, ind, sum, nullptr));
-    } else if (help()) {
-    } else if (next == walkedBlocks) {
-      // Only the walk is left to do here, and the slot it needs still holds
-      // a block taken over, which its helper has yet to finish.
-      std::atomic<int>& slot = p.ring[walkedBlocks % p.slots].evaluated;
-      waitForChange(p, slot, slot.load(std::memory_order_acquire));
+    } else if (unclaimed <= next) {
+      // The block to add is unclaimed and its slot is still being written
+      // by a helper whose block was taken over (looked at again now and
+      // then: the helper may have been through since the slot was).
+      waitForChange(p, block.evaluated, seen, Clock::now() + std::chrono::microseconds(100));
     } else if (waitingSince == Clock::time_point{}) {
       waitingSince = Clock::now();
-    } else if (Clock::now() - waitingSince < takeOverAfter * blockTime) {
-      waitForChange(p, block.evaluated, seen, waitingSince + takeOverAfter * blockTime);
+    } else if (Clock::now() - waitingSince < p.takeOver.takeOverAfter * blockTime) {
+      waitForChange(p, block.evaluated, seen, waitingSince + p.takeOver.takeOverAfter * blockTime);
     } else {
       PointBlock& spare = *p.spare;
-      spare.start = block.start;
-      spare.count = block.count;
-      spare.abscissaeWritten = false;
-      const Clock::time_point start = Clock::now();
-      evaluateBlock(p, spare, next);
-      blockTime = Clock::now() - start;
-      add(spare);
-      ++next;
+      evaluateBlock(p, spare, next, cursor, [] {});
+      blockTime = spare.evaluationTime;
+      begin(spare);
+      addValues(sum, spare.values, spare.count);
+      finish(block);
       waitingSince = {};
     }
+  }
+}
+
+// Where the walk does not split: one point after the other, in blocks.
+void walkEvaluateAndAddAlone(const CompiledFunction& f, float a, float b, float passo,
+                             RunningSum& sum, const BlockEvaluated& evaluated,
+                             const PicturePoints* picture) {
+  PointBlock& block = *blocksOfAtLeast(1);
+  float ind = a;
+  while (int count = fillAbscissae(ind, b, passo, block.abscissae, kBlockPoints)) {
+    block.start = block.abscissae[0];
+    block.count = count;
+    block.failures = 0;
+    for (int k = 0; k < count; ++k) {
+      block.failed[k] = evaluateCompiled(f, block.abscissae[k], block.values[k]);
+      block.failures += block.failed[k];
+    }
+    block.picture.made = false;
+    if (picture) foldPictureBlock(*picture, block.abscissae, block.values, block.failed, count, block.picture);
+    evaluated(block);
+    addValues(sum, block.values, count);
   }
 }
 
 }  // namespace
 
-void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, long long total,
-                      RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated,
+void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, RunningSum& sum,
+                      EvaluationPool& pool, const BlockEvaluated& evaluated,
                       const PicturePoints* picture) {
-  sumPointsInOrder(f, a, b, passo, total, sum, pool, evaluated, TakeOver{}, picture);
+  sumPointsInOrder(f, a, b, passo, sum, pool, evaluated, TakeOver{}, picture);
 }
 
-void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, long long total,
-                      RunningSum& sum, EvaluationPool& pool, const BlockEvaluated& evaluated,
-                      const TakeOver& takeOver, const PicturePoints* picture) {
-  const long long blocks = std::max(1LL, (total + kBlockPoints - 1) / kBlockPoints);
-  const int helpers = static_cast<int>(std::min<long long>(pool.maxHelpers(), blocks - 1));
-  // With helpers, each thread's block and three more walked ahead: the
-  // calling thread runs ahead of the helpers by that many blocks of its walk
-  // and sum, which covers the time a waiting helper takes to look again.
-  // Alone, it needs one block to evaluate and one to walk while it adds.
+void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, RunningSum& sum,
+                      EvaluationPool& pool, const BlockEvaluated& evaluated, const TakeOver& takeOver,
+                      const PicturePoints* picture) {
+  if (!walkSplitsExactly(passo)) {
+    walkEvaluateAndAddAlone(f, a, b, passo, sum, evaluated, picture);
+    return;
+  }
+  const long long points = std::max(countAbscissae(a, b, passo), 0LL);
+  const int blocks = blocksOfPoints(points);
+  // A helper for each full block after the first: waking one costs more
+  // than evaluating a few hundred points.
+  const int helpers =
+      static_cast<int>(std::clamp<long long>((points - 1) / kBlockPoints, 0, pool.maxHelpers()));
+  // With helpers, each thread's block and three more: the helpers run ahead
+  // of the calling thread's sum by that many blocks, which covers the time
+  // a waiting helper takes to look again. Alone, the calling thread needs
+  // one block to evaluate and one to add.
   const int slots = helpers == 0 ? 2 : 4 * (helpers + 1) + 2;
-  // Alone, the calling thread writes the abscissae as it walks, into its
-  // own cache; with helpers, each writes those of the blocks it evaluates.
   PointBlock* storage = blocksOfAtLeast(slots + 1);
-  Pipeline p{f, b, passo, storage, slots, storage + slots, helpers == 0, takeOver, picture};
+  Pipeline p{f, a, passo, points, blocks, helpers, storage, slots, storage + slots, takeOver, picture};
   for (int k = 0; k < slots; ++k) {
-    p.ring[k].walked.store(0, std::memory_order_relaxed);
     p.ring[k].evaluated.store(0, std::memory_order_relaxed);
+    p.ring[k].added.store(0, std::memory_order_relaxed);
   }
   pool.run(
-      helpers, [&] { evaluateWalkedBlocks(p); },
-      [&] { walkAndAdd(p, a, sum, evaluated); });
+      helpers, [&] { evaluateClaimedBlocks(p); }, [&] { addInOrder(p, sum, evaluated); });
 }

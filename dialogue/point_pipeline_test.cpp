@@ -41,11 +41,11 @@ Outcome pointByPoint(const CompiledFunction& f, float a, float b, float passo) {
   return o;
 }
 
-Outcome throughPipeline(const CompiledFunction& f, float a, float b, float passo, long long total,
+Outcome throughPipeline(const CompiledFunction& f, float a, float b, float passo,
                         EvaluationPool& pool, const TakeOver& takeOver = TakeOver{}) {
   Outcome o;
   RunningSum sum{0, -1, -1, 0};
-  sumPointsInOrder(f, a, b, passo, total, sum, pool, [&](const PointBlock& block) {
+  sumPointsInOrder(f, a, b, passo, sum, pool, [&](const PointBlock& block) {
     int failures = 0;
     for (int k = 0; k < block.count; ++k) {
       if (block.failed[k]) {
@@ -69,26 +69,24 @@ float step(float a, float b, long double parts) {
 
 }  // namespace
 
-// Whatever the number of helpers, and however wrong the estimate of the
-// number of points that decides how many take part, the pipeline adds what
-// one point after the other gives and tells of the same failed points in
-// the same order.
+// Whatever the number of helpers, the pipeline adds what one point after
+// the other gives and tells of the same failed points in the same order.
 TEST(PointPipeline, GivesWhatOnePointAfterTheOtherGives) {
   struct Case {
     const char* function;
     float a, b;
     long double parts;
-    long long total;  // the estimate handed over; 0: estimateAbscissae's
   };
   const Case cases[] = {
-      {"x", 1, 0, 4, 0},                   // b below a: no point at all
-      {"x", 0, 1, 0.5L, 0},                // one point
-      {"sen(x)+2", 0, 1, 4095, 0},         // one full block
-      {"1/(x)", -1, 1, 8192, 0},           // x is 0 at the first point of the second block
-      {"rad((x*2)-1)", 0, 1, 100000, 0},   // fails on the first half
-      {"(x)(x)", -1, 1, 9000, 0},          // the textual path
-      {"sen(x)+2", 0, 1, 100000, 1},       // estimated far too low
-      {"x", 0, 1, 4, 1000000000},          // estimated far too high
+      {"x", 1, 0, 4},                    // b below a: no point at all
+      {"x", 0, 1, 0.5L},                 // one point
+      {"x", 0, 1, 1e-40L},               // a step too large for a float: one point, walked alone
+      {"sen(x)+2", 0, 1, 4095},          // one full block
+      {"1/(x)", -1, 1, 8192},            // x is 0 at the first point of the second block
+      {"rad((x*2)-1)", 0, 1, 100000},    // fails on the first half
+      {"(x)(x)", -1, 1, 9000},           // the textual path
+      {"sen(x)+2", 0.3f, 9, 300000},     // the walk crosses powers of two within blocks
+      {"x", -5, -1e-3f, 200000},         // down in magnitude, with many more blocks than threads
   };
   std::unique_ptr<EvaluationPool> pools[] = {
       std::make_unique<EvaluationPool>(0), std::make_unique<EvaluationPool>(1),
@@ -97,9 +95,8 @@ TEST(PointPipeline, GivesWhatOnePointAfterTheOtherGives) {
     const CompiledFunction f = compiled(c.function);
     const float passo = step(c.a, c.b, c.parts);
     const Outcome want = pointByPoint(f, c.a, c.b, passo);
-    const long long total = c.total ? c.total : estimateAbscissae(c.a, c.b, passo);
     for (auto& pool : pools) {
-      const Outcome got = throughPipeline(f, c.a, c.b, passo, total, *pool);
+      const Outcome got = throughPipeline(f, c.a, c.b, passo, *pool);
       const auto where = ::testing::Message()
                          << c.function << " " << static_cast<double>(c.parts) << " parts, "
                          << pool->maxHelpers() << " helpers";
@@ -120,7 +117,6 @@ TEST(PointPipeline, BlocksHeldByStalledHelpersAreTakenOver) {
   const CompiledFunction f = compiled("1/(x)");
   const float passo = step(-1, 1, 1 << 18);
   const Outcome want = pointByPoint(f, -1, 1, passo);
-  const long long total = estimateAbscissae(-1, 1, passo);
   for (int helpers : {1, 3}) {
     EvaluationPool pool(helpers);
     for (int takeOverAfter : {2, 0}) {
@@ -129,7 +125,7 @@ TEST(PointPipeline, BlocksHeldByStalledHelpersAreTakenOver) {
       takeOver.beforeHelperEvaluates = [](int index) {
         if (index % 16 == 5) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       };
-      const Outcome got = throughPipeline(f, -1, 1, passo, total, pool, takeOver);
+      const Outcome got = throughPipeline(f, -1, 1, passo, pool, takeOver);
       const auto where = ::testing::Message() << helpers << " helpers, taking over after "
                                               << takeOverAfter;
       EXPECT_EQ(got.points, want.points) << where;
@@ -146,19 +142,18 @@ TEST(PointPipeline, BlocksHeldByStalledHelpersAreTakenOver) {
 TEST(PointPipeline, ARunLeftByAnExceptionLeavesThePoolWhole) {
   const CompiledFunction f = compiled("1/(x)");
   const float passo = step(-1, 1, 1 << 16);
-  const long long total = estimateAbscissae(-1, 1, passo);
   EvaluationPool pool(3);
   struct Stop {};
   int blocks = 0;
   RunningSum sum;
-  EXPECT_THROW(sumPointsInOrder(f, -1, 1, passo, total, sum, pool,
+  EXPECT_THROW(sumPointsInOrder(f, -1, 1, passo, sum, pool,
                                 [&](const PointBlock&) {
                                   if (++blocks == 3) throw Stop{};
                                 }),
                Stop);
   EXPECT_EQ(blocks, 3);
   const Outcome want = pointByPoint(f, -1, 1, passo);
-  const Outcome got = throughPipeline(f, -1, 1, passo, total, pool);
+  const Outcome got = throughPipeline(f, -1, 1, passo, pool);
   ASSERT_EQ(want.failedPoints.size(), 1u);
   EXPECT_EQ(got.som, want.som);
   EXPECT_EQ(got.failedPoints, want.failedPoints);

@@ -14,11 +14,3 @@ struct RunningSum {
 
 // Adds values[0..count-1], in their order.
 void addValues(RunningSum& sum, const float* values, int count);
-
-// The same additions fused with the walk of the next abscissae: while
-// values[0..count-1] are added, the walk goes on from ind by at most
-// capacity abscissae, as fillAbscissae does when out is given (out must not
-// overlap values) and as skipAbscissae does when out is null. Returns how
-// many abscissae the walk passed.
-int addValuesWalking(RunningSum& sum, const float* values, int count, float& ind, float b,
-                     float passo, float* out, int capacity);
