@@ -525,6 +525,15 @@ cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsi
 // by pixel.
 constexpr int kStripMargin = 2;
 
+// The whole picture drawn on surface; the drawing's cairo status.
+cairo_status_t drawOn(cairo_surface_t* surface, const PicturePoints& points, const PictureCaption& caption) {
+  cairo_t* cr = cairo_create(surface);
+  drawPicture(cr, points, caption);
+  const cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  return status;
+}
+
 // Draws the picture and writes it to file as PNG, strip by strip on the
 // program's pool: each strip of rows is drawn by its worker into pixels of
 // its own, offset so that drawPicture draws the whole picture and the strip
@@ -537,10 +546,7 @@ cairo_status_t drawPng(ReplacementFile& file, const PicturePoints& points, const
     cairo_surface_t* strip =
         cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, kPictureWidth, count, stride);
     cairo_surface_set_device_offset(strip, 0, -first);
-    cairo_t* cr = cairo_create(strip);
-    drawPicture(cr, points, caption);
-    cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
+    cairo_status_t status = drawOn(strip, points, caption);
     cairo_surface_flush(strip);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(strip);
     cairo_surface_destroy(strip);
@@ -576,10 +582,7 @@ cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const Pictu
     case kPictureUnsupported:
       return CAIRO_STATUS_INVALID_FORMAT;
   }
-  cairo_t* cr = cairo_create(surface);
-  drawPicture(cr, points, caption);
-  cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
+  cairo_status_t status = drawOn(surface, points, caption);
   // Finishing writes the rest of the SVG or PDF.
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
