@@ -273,20 +273,15 @@ void drawFailedPoints(cairo_t* cr, const PictureFrame& frame, const PicturePoint
   // All the crosses in one stroke, then all the bars in one fill: two paths
   // in an SVG or PDF however many runs there are.
   for (bool bars : {false, true}) {
-    for (int c = 0; c < p.columns;) {
-      if (!p.column[c].failed) {
-        ++c;
-        continue;
-      }
-      int end = c;
-      while (end < p.columns && p.column[end].failed) ++end;
-      const double x0 = pictureX(frame, p.threshold[c]), x1 = pictureX(frame, p.threshold[end]);
-      if (bars)
-        cairo_rectangle(cr, x0, y - 1.5, x1 - x0, 3);
-      else
-        drawCross(cr, (x0 + x1) / 2, y, 5);
-      c = end;
-    }
+    forEachColumnRun(
+        p, [](const PictureColumn& column) { return column.failed != 0; },
+        [&](int first, int end) {
+          const double x0 = pictureX(frame, p.threshold[first]), x1 = pictureX(frame, p.threshold[end]);
+          if (bars)
+            cairo_rectangle(cr, x0, y - 1.5, x1 - x0, 3);
+          else
+            drawCross(cr, (x0 + x1) / 2, y, 5);
+        });
     if (bars)
       cairo_fill(cr);
     else

@@ -93,3 +93,19 @@ void foldPictureBlock(const PicturePoints& points, const float* abscissae, const
 // point by point where block.made and the points are no longer all kept.
 void addPictureBlock(PicturePoints& points, const PictureBlockColumns& block, const float* abscissae,
                      const float* values, const unsigned char* failed, int count);
+
+// Calls each(first, end) for every run [first, end) of neighbouring columns
+// of points whose column satisfies inRun, from left to right.
+template <typename InRun, typename Each>
+void forEachColumnRun(const PicturePoints& points, InRun inRun, Each each) {
+  for (int c = 0; c < points.columns;) {
+    if (!inRun(points.column[c])) {
+      ++c;
+      continue;
+    }
+    int end = c;
+    while (end < points.columns && inRun(points.column[end])) ++end;
+    each(c, end);
+    c = end;
+  }
+}

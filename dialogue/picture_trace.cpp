@@ -45,13 +45,7 @@ void traceStepOutline(const PicturePoints& p, const PictureFrame& frame, bool ri
                           edges);
   };
   auto edge = [&](int c) { return pictureX(frame, p.threshold[c]); };
-  for (int c = 0; c < p.columns;) {
-    if (!p.column[c].covered) {
-      ++c;
-      continue;
-    }
-    int end = c;
-    while (end < p.columns && p.column[end].covered) ++end;
+  forEachColumnRun(p, [](const PictureColumn& column) { return column.covered != 0; }, [&](int c, int end) {
     // Along the tops from left to right, then back along the bottoms, a
     // corner only where the height changes; closing the piece draws the
     // left edge.
@@ -75,8 +69,7 @@ void traceStepOutline(const PicturePoints& p, const PictureFrame& frame, bool ri
       addPoint(t, edge(d + 1), next, false);
       level = next;
     }
-    c = end;
-  }
+  });
 }
 
 namespace {
