@@ -4,7 +4,8 @@
 // must agree bit for bit, the sign of zero included, and so must their
 // roundings to double and to float, which the evaluator computes directly,
 // one float at a time and, where the processor has it, four to a vector
-// register (both ways the vector form can take). It also checks that
+// register (both ways the vector form can take), alone and a batch of
+// registers side by side. It also checks that
 // pow(v, 2) is v * v in double, which the vector evaluation relies on.
 //
 // Usage: check_field_values [FIRST LAST]   (hexadecimal bit patterns)
@@ -57,11 +58,9 @@ bool checkPattern(std::uint32_t bits, char* mismatch) {
     const float final = static_cast<float>(throughText);
     const float shared[4] = {v, v, v, v};
     const float mixed[4] = {v, negated, v, negated};
-    for (const float* lanes : {shared, mixed}) {
-      double readings[4];
-      float finals[4];
-      fieldReadingsVector(lanes, readings, finals);
-      for (int k = 0; k < 4; ++k) {
+    const auto sameLanes = [&](const float* lanes, const double* readings, const float* finals,
+                               int count) {
+      for (int k = 0; k < count; ++k) {
         const bool isV = std::bit_cast<std::uint32_t>(lanes[k]) == bits;
         vectorSame = vectorSame &&
                      std::bit_cast<std::uint64_t>(readings[k]) ==
@@ -69,7 +68,23 @@ bool checkPattern(std::uint32_t bits, char* mismatch) {
                      std::bit_cast<std::uint32_t>(finals[k]) ==
                          std::bit_cast<std::uint32_t>(isV ? final : negatedFinal);
       }
+    };
+    for (const float* lanes : {shared, mixed}) {
+      double readings[4];
+      float finals[4];
+      fieldReadingsVector(lanes, readings, finals);
+      sameLanes(lanes, readings, finals, 4);
     }
+    // A whole batch, read as the batch reads its fields, several registers
+    // side by side: the first three quarters of its lanes v, the last v and
+    // -v by turns, so that the first registers read side by side share a
+    // binade and the last ones share it only in part.
+    float batch[kBatch];
+    for (int k = 0; k < kBatch; ++k) batch[k] = k < kBatch * 3 / 4 || k % 2 == 0 ? v : negated;
+    double batchReadings[kBatch];
+    float batchFinals[kBatch];
+    fieldReadingsVectorBatch(batch, batchReadings, batchFinals);
+    sameLanes(batch, batchReadings, batchFinals, kBatch);
   }
   const double square = static_cast<double>(v) * v;
   const double power = std::pow(static_cast<double>(v), 2.0);
