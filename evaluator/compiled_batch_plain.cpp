@@ -21,3 +21,10 @@ void fieldReadingsVector(const float* v, double* readings, float* finalReadings)
     finalReadings[k] = fieldReadingFloat(v[k]);
   }
 }
+
+void fieldReadingsVectorBatch(const float* v, double* readings, float* finalReadings) {
+  for (int k = 0; k < kBatch; ++k) {
+    readings[k] = fieldReadingDouble(v[k]);
+    finalReadings[k] = fieldReadingFloat(v[k]);
+  }
+}

@@ -27,3 +27,8 @@ void evaluateCompiledBatchVector(const CompiledFunction& f, const float* xs, flo
 // finalReadings[k] fieldReadingFloat(v[k]). Only where
 // vectorBatchAvailable().
 void fieldReadingsVector(const float* v, double* readings, float* finalReadings);
+
+// The same for the kBatch floats of a batch at once, the registers side by
+// side as the batch reads its fields (the lanes of several registers that
+// share a binade take another path than one register).
+void fieldReadingsVectorBatch(const float* v, double* readings, float* finalReadings);

@@ -45,14 +45,36 @@ void expectSameVectorReadings(const float* v) {
   }
 }
 
+// A batch's floats read as the batch reads its fields, lane by lane
+// against the text.
+void expectSameBatchReadings(const float* v) {
+  if (!vectorBatchAvailable()) return;
+  double readings[kBatch];
+  float finals[kBatch];
+  fieldReadingsVectorBatch(v, readings, finals);
+  for (int k = 0; k < kBatch; ++k) {
+    long double text = fieldReadingThroughText(v[k]);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(readings[k]),
+              std::bit_cast<std::uint64_t>(static_cast<double>(text)))
+        << std::hexfloat << v[k] << " in lane " << k << " of a batch";
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(finals[k]),
+              std::bit_cast<std::uint32_t>(static_cast<float>(text)))
+        << std::hexfloat << v[k] << " in lane " << k << " of a batch";
+  }
+}
+
 // One float, and its neighbours, one at a time and in vector registers:
-// lanes of one binade take another path than mixed lanes.
+// lanes of one binade take another path than mixed lanes, and registers
+// side by side another than one alone.
 void expectSameEverywhere(float v) {
   expectSameReading(v);
   const float mixed[4] = {v, -v, std::nextafter(v, 0.0f), std::nextafter(v, 2 * v)};
   expectSameVectorReadings(mixed);
   const float shared[4] = {v, v, v, v};
   expectSameVectorReadings(shared);
+  float batch[kBatch];
+  for (int k = 0; k < kBatch; ++k) batch[k] = k < kBatch * 3 / 4 ? v : mixed[k % 4];
+  expectSameBatchReadings(batch);
 }
 
 }  // namespace

@@ -8,8 +8,14 @@
 // it cannot be sure of. Only the x86-64 vector files include it.
 //
 // Hot: the reading of every group's field of every point of a run goes
-// through fieldReadingsOf; measured with bench/evaluation_bench
-// (BM_CompiledBatch), where it is most of a batch's time for short texts.
+// through fieldReadingsOf, and the final reading of every point through
+// finalReadingsOf; measured with bench/evaluation_bench (BM_CompiledBatch),
+// where they are most of a batch's time for short texts (about 60% of
+// ((x+1)*2), by perf record on one core). Each operation saved on a
+// register counts: the exponent is chosen before the digits are formed,
+// lanes that share a binade keep their sign through the digits, the checks
+// flag lanes as masks tested once for all registers, and the final reading
+// multiplies by a reciprocal where the field reading divides.
 
 #include <bit>
 #include <cmath>
@@ -50,6 +56,10 @@ constexpr double tenthUp(int j) {
   return r;
 }
 
+// 10^-i for i = 0..7, rounded to nearest.
+alignas(32) inline constexpr double kReciprocalTens[8] = {1.0,  1e-1, 1e-2, 1e-3,
+                                                         1e-4, 1e-5, 1e-6, 1e-7};
+
 alignas(32) inline constexpr double kTenthsUp[8] = {tenthUp(0), tenthUp(1), tenthUp(2),
                                                    tenthUp(3), tenthUp(4), tenthUp(5),
                                                    tenthUp(6), tenthUp(7)};
@@ -59,11 +69,19 @@ alignas(32) inline constexpr double kTenthsUp[8] = {tenthUp(0), tenthUp(1), tent
 // abscissae, and the values of a function at them). [0] is for the lower of
 // the two decimal exponents the binade's values can have, [1] the upper.
 struct BinadeCase {
+  double upperFrom;        // the smallest float of the binade with the upper exponent
   double scale[2];         // 10^s: |v| * scale rounded to an integer is the nine digits
   double tenth[2];         // tenthUp(j): the cut drops j digits
   double divisor[2];       // 10^decimals of the reading
+  double reciprocal[2];    // 10^-decimals rounded to nearest
+  double limitScale[2];    // kLimitScale * 10^decimals where plain, else 0
   std::int64_t plain[2];   // all ones where the field is plain
 };
+
+// The check on the double reading flags a lane whose residual digits - q *
+// 10^decimals reaches binade(q) * 10^decimals * kLimitScale: half an ulp of
+// q times the divisor, a little less (2^-53 * (1 - 2^-9)).
+inline constexpr double kLimitScale = 0x1.ffp-54;
 
 constexpr double exactPowerOfTen(int k) {
   double p = 1.0;
@@ -71,16 +89,41 @@ constexpr double exactPowerOfTen(int k) {
   return p;
 }
 
+// The smallest float of the binade [2^e, 2^(e+1)) whose nine digits at the
+// lower decimal exponent, |v| * 10^s rounded to an integer, reach 10^9 and
+// so move it to the upper exponent; 2^(e+1) when none does. The digits grow
+// with the value, and |v| * 10^s is exact for a float and s <= 12, so the
+// comparison |v| >= upperExponentFrom(e, s) tells the two exponents apart
+// before any digit is formed. Ties round to even, and 10^9 is even: a
+// product of 999999999.5 reaches it.
+constexpr double upperExponentFrom(int e, int s) {
+  double unit = 1.0;  // 2^(e-23), the spacing of the binade's floats
+  for (int i = 0; i < 23 - e; ++i) unit /= 2;
+  for (int i = 0; i < e - 23; ++i) unit *= 2;
+  const double scale = exactPowerOfTen(s);
+  std::uint32_t low = 0x800000, high = 0x1000000;
+  while (low < high) {
+    const std::uint32_t middle = low + (high - low) / 2;
+    if (static_cast<double>(middle) * unit * scale >= 999999999.5) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return static_cast<double>(low) * unit;
+}
+
 // The binade case of one biased double exponent and one sign, from the plain
 // field's rule (field_detail::keptDigits) that the scalar tables use too.
 constexpr BinadeCase makeBinadeCase(int biased, int negative) {
-  BinadeCase c{{1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}, {0, 0}};
+  BinadeCase c{0.0, {1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}, {0.0, 0.0}, {0, 0}};
   const int e = biased - 1023;
   // The lower decimal exponent of the binade is 8 - s. |v| * 10^s is exact in
   // double only up to s = 12: a binade astride the lowest plain exponent
   // (s = 13) is left to the lane by lane form.
   const int s = 8 - ((e * 1233) >> 12);
   if (s < 0 || s > 12) return c;
+  c.upperFrom = upperExponentFrom(e, s);
   for (int upper = 0; upper < 2; ++upper) {
     const int used = s - upper;  // 10^used scales the value to its nine digits
     const int X = 8 - used;
@@ -89,6 +132,8 @@ constexpr BinadeCase makeBinadeCase(int biased, int negative) {
     c.scale[upper] = exactPowerOfTen(used);
     c.tenth[upper] = tenthUp(9 - kept);
     c.divisor[upper] = exactPowerOfTen(field_detail::readingDecimals(kept, X));
+    c.reciprocal[upper] = 1.0 / c.divisor[upper];
+    c.limitScale[upper] = c.divisor[upper] * kLimitScale;
     c.plain[upper] = -1;
   }
   return c;
@@ -132,65 +177,72 @@ INLINE_VECTOR_CODE __m256d smallPowerOfTen(__m256i index) {
   return _mm256_cvtps_pd(_mm256_castps256_ps128(tens));
 }
 
-// The readings of the fields of n registers of lanes as |digits| /
-// 10^decimals rounded once to double, with what the checks need. Each step
-// is done for every register before the next, so that the long chains of
-// dependent operations of the registers run side by side.
+// The fields of n registers of lanes: the reading's magnitude is digits /
+// 10^decimals. Each step is done for every register before the next, so
+// that the long chains of dependent operations of the registers run side by
+// side.
 template <int n>
-struct Quotients {
-  __m256d q[n];         // the magnitude of the reading, rounded to double
-  __m256d residual[n];  // digits - q * 10^decimals, exact
-  __m256d divisor[n];   // 10^decimals
-  __m256d sign[n];      // the sign bit of the negative lanes
-  __m256i plain[n];     // all ones in the lanes whose field is plain
+struct FieldDigits {
+  __m256d digits[n];      // the kept digits with the value's sign, a whole number below 10^9
+  __m256d divisor[n];     // 10^decimals
+  __m256d reciprocal[n];  // 10^-decimals rounded to nearest
+  __m256d limitScale[n];  // BinadeCase::limitScale
+  __m256i plain[n];       // all ones in the lanes whose field is plain
 };
 
 // The binade case of n registers whose lanes share their sign and binary
 // exponent; null when they do not, or lie outside the table.
 template <int n>
-INLINE_VECTOR_CODE const BinadeCase* sharedBinade(const __m256d* a) {
-  const std::uint64_t top = std::bit_cast<std::uint64_t>(a[0][0]) >> 52;  // sign and exponent
-  const __m256i wanted = _mm256_set1_epi64x(static_cast<long long>(top));
-  __m256i same = _mm256_cmpeq_epi64(_mm256_srli_epi64(_mm256_castpd_si256(a[0]), 52), wanted);
+INLINE_VECTOR_CODE const BinadeCase* sharedBinade(const __m256d* a, bool& negative) {
+  const std::uint64_t first = std::bit_cast<std::uint64_t>(a[0][0]);
+  const std::uint64_t top = first >> 52;  // sign and exponent
+  // The bits where a lane differs from the first lane, gathered over all
+  // the registers: two operations a register.
+  const __m256i wanted = _mm256_set1_epi64x(static_cast<long long>(first));
+  __m256i differ = _mm256_xor_si256(_mm256_castpd_si256(a[0]), wanted);
   for (int v = 1; v < n; ++v)
-    same = _mm256_and_si256(
-        same, _mm256_cmpeq_epi64(_mm256_srli_epi64(_mm256_castpd_si256(a[v]), 52), wanted));
+    differ = _mm256_or_si256(differ, _mm256_xor_si256(_mm256_castpd_si256(a[v]), wanted));
   const unsigned index = static_cast<unsigned>(top & 0x7FF) - kFirstBinade;
-  if (lanesNotSet(same) != 0 || index >= kBinadeCount) return nullptr;
-  return &kBinadeCases.cases[top >> 11][index];
+  const __m256i signAndExponent = _mm256_set1_epi64x(static_cast<long long>(0xFFF0000000000000));
+  if (!_mm256_testz_si256(differ, signAndExponent) || index >= kBinadeCount) return nullptr;
+  negative = top >> 11;
+  return &kBinadeCases.cases[negative][index];
 }
 
-// plainQuotients for registers that share one binade case: the decimal
+// plainDigits for registers that share one binade case: the decimal
 // exponent, the scale, the cut and the divisor come from the table, and only
-// the choice between the two exponents is made lane by lane.
-template <int n>
-INLINE_VECTOR_CODE void binadeQuotients(const __m256d* a, const BinadeCase& c, Quotients<n>& r) {
-  const __m256d signBit = _mm256_set1_pd(-0.0);
+// the choice between the two exponents is made lane by lane. The lanes
+// share their sign too, so the digits are formed with it: the product and
+// its rounding to the nearest integer are symmetric, and the cut truncates
+// toward zero.
+template <int n, bool negative>
+INLINE_VECTOR_CODE void binadeDigits(const __m256d* a, const BinadeCase& c, FieldDigits<n>& r) {
   const int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  const int towardZero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
   const __m256d plainLower = _mm256_castsi256_pd(_mm256_set1_epi64x(c.plain[0]));
   const __m256d plainUpper = _mm256_castsi256_pd(_mm256_set1_epi64x(c.plain[1]));
-  __m256d digits[n];
+  const __m256d upperFrom = _mm256_set1_pd(negative ? -c.upperFrom : c.upperFrom);
 #pragma GCC unroll 4
   for (int v = 0; v < n; ++v) {
-    r.sign[v] = _mm256_and_pd(a[v], signBit);
-    const __m256d magnitude = _mm256_andnot_pd(signBit, a[v]);
-    const __m256d lowerNine =
-        _mm256_round_pd(_mm256_mul_pd(magnitude, _mm256_set1_pd(c.scale[0])), nearest);
-    const __m256d upperNine =
-        _mm256_round_pd(_mm256_mul_pd(magnitude, _mm256_set1_pd(c.scale[1])), nearest);
-    const __m256d upper = _mm256_cmp_pd(lowerNine, _mm256_set1_pd(1e9), _CMP_GE_OQ);
-    const __m256d nine = _mm256_blendv_pd(lowerNine, upperNine, upper);
+    // The exponent is chosen before the digits are formed, from the
+    // binade's first float with the upper exponent: one product and one
+    // rounding instead of one for each exponent.
+    const __m256d upper = negative ? _mm256_cmp_pd(a[v], upperFrom, _CMP_LE_OQ)
+                                   : _mm256_cmp_pd(a[v], upperFrom, _CMP_GE_OQ);
+    const __m256d scale =
+        _mm256_blendv_pd(_mm256_set1_pd(c.scale[0]), _mm256_set1_pd(c.scale[1]), upper);
+    const __m256d nine = _mm256_round_pd(_mm256_mul_pd(a[v], scale), nearest);
     const __m256d tenth =
         _mm256_blendv_pd(_mm256_set1_pd(c.tenth[0]), _mm256_set1_pd(c.tenth[1]), upper);
     r.divisor[v] =
         _mm256_blendv_pd(_mm256_set1_pd(c.divisor[0]), _mm256_set1_pd(c.divisor[1]), upper);
+    r.reciprocal[v] = _mm256_blendv_pd(_mm256_set1_pd(c.reciprocal[0]),
+                                       _mm256_set1_pd(c.reciprocal[1]), upper);
+    r.limitScale[v] = _mm256_blendv_pd(_mm256_set1_pd(c.limitScale[0]),
+                                       _mm256_set1_pd(c.limitScale[1]), upper);
     r.plain[v] = _mm256_castpd_si256(_mm256_blendv_pd(plainLower, plainUpper, upper));
-    digits[v] = _mm256_floor_pd(_mm256_mul_pd(nine, tenth));
+    r.digits[v] = _mm256_round_pd(_mm256_mul_pd(nine, tenth), towardZero);
   }
-#pragma GCC unroll 4
-  for (int v = 0; v < n; ++v) r.q[v] = _mm256_div_pd(digits[v], r.divisor[v]);
-#pragma GCC unroll 4
-  for (int v = 0; v < n; ++v) r.residual[v] = _mm256_fnmadd_pd(r.q[v], r.divisor[v], digits[v]);
 }
 
 // The lane by lane form below works out the plain field's rule from used,
@@ -226,17 +278,21 @@ static_assert(lanesFollowKeptDigits());
 // Lanes of other binades work out, lane by lane, the plain field's rule
 // that field_detail::keptDigits states and the binade table is built from.
 template <int n>
-INLINE_VECTOR_CODE void plainQuotients(const __m256d* a, Quotients<n>& r) {
-  if (const BinadeCase* c = sharedBinade<n>(a)) return binadeQuotients<n>(a, *c, r);
+INLINE_VECTOR_CODE void plainDigits(const __m256d* a, FieldDigits<n>& r) {
+  bool negativeBinade = false;
+  if (const BinadeCase* c = sharedBinade<n>(a, negativeBinade)) {
+    if (negativeBinade) return binadeDigits<n, true>(a, *c, r);
+    return binadeDigits<n, false>(a, *c, r);
+  }
   const __m256d signBit = _mm256_set1_pd(-0.0);
   const int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-  __m256d magnitude[n], scale[n], nine[n], lowerNine[n];
+  __m256d sign[n], magnitude[n], scale[n], nine[n], lowerNine[n];
   __m256i negative[n], s[n], used[n], dropped[n];
 #pragma GCC unroll 4
   for (int v = 0; v < n; ++v) {
-    r.sign[v] = _mm256_and_pd(a[v], signBit);
+    sign[v] = _mm256_and_pd(a[v], signBit);
     magnitude[v] = _mm256_andnot_pd(signBit, a[v]);
-    negative[v] = _mm256_srli_epi64(_mm256_castpd_si256(r.sign[v]), 63);
+    negative[v] = _mm256_srli_epi64(_mm256_castpd_si256(sign[v]), 63);
   }
   // The binary exponent e, then the decimal exponent of 2^e: floor(e *
   // log10 2) = (e * 1233) >> 12 over the exponents that matter, in the low
@@ -289,48 +345,73 @@ INLINE_VECTOR_CODE void plainQuotients(const __m256d* a, Quotients<n>& r) {
   }
 #pragma GCC unroll 4
   for (int v = 0; v < n; ++v) {
-    nine[v] = _mm256_floor_pd(_mm256_mul_pd(nine[v], lookupDouble(kTenthsUp, dropped[v])));
+    const __m256d digits =
+        _mm256_floor_pd(_mm256_mul_pd(nine[v], lookupDouble(kTenthsUp, dropped[v])));
+    r.digits[v] = _mm256_or_pd(digits, sign[v]);
     // decimals = used - dropped, at most 7.
-    r.divisor[v] = smallPowerOfTen(_mm256_sub_epi64(used[v], dropped[v]));
+    const __m256i decimals = _mm256_sub_epi64(used[v], dropped[v]);
+    r.divisor[v] = smallPowerOfTen(decimals);
+    r.reciprocal[v] = lookupDouble(kReciprocalTens, decimals);
+    r.limitScale[v] = _mm256_and_pd(_mm256_mul_pd(r.divisor[v], _mm256_set1_pd(kLimitScale)),
+                                    _mm256_castsi256_pd(r.plain[v]));
   }
-#pragma GCC unroll 4
-  for (int v = 0; v < n; ++v) r.q[v] = _mm256_div_pd(nine[v], r.divisor[v]);
-#pragma GCC unroll 4
-  for (int v = 0; v < n; ++v) r.residual[v] = _mm256_fnmadd_pd(r.q[v], r.divisor[v], nine[v]);
 }
 
 // The readings of each lane's field as double (fieldReadingDouble); the
-// lanes left to the scalar code are set in scalarLanes[v]. The reading
-// rounded to 64 bits and then to double differs from q only if the exact
-// quotient lies within 2^-12 of an ulp of a midpoint between two doubles,
-// and then |residual| is close to half an ulp times the divisor.
+// lanes left to the scalar code are all ones in flagged[v]. The reading
+// rounded to 64 bits and then to double differs from the quotient rounded
+// once only if the exact quotient lies within 2^-12 of an ulp of a midpoint
+// between two doubles, and then |residual| is close to half an ulp times
+// the divisor.
 template <int n>
-INLINE_VECTOR_CODE void fieldReadingDoubles(const __m256d* a, __m256d* readings, int* scalarLanes) {
-  Quotients<n> r;
-  plainQuotients<n>(a, r);
+INLINE_VECTOR_CODE void fieldReadingDoubles(const __m256d* a, __m256d* readings, __m256d* flagged) {
+  FieldDigits<n> r;
+  plainDigits<n>(a, r);
+  __m256d q[n], residual[n];
+#pragma GCC unroll 4
+  for (int v = 0; v < n; ++v) q[v] = _mm256_div_pd(r.digits[v], r.divisor[v]);
+#pragma GCC unroll 4
+  for (int v = 0; v < n; ++v) residual[v] = _mm256_fnmadd_pd(q[v], r.divisor[v], r.digits[v]);
 #pragma GCC unroll 4
   for (int v = 0; v < n; ++v) {
     const __m256d binade =
-        _mm256_and_pd(r.q[v], _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
-    // Half an ulp, a little less: 2^-53 * (1 - 2^-9) of the binade.
-    const __m256d limit =
-        _mm256_mul_pd(_mm256_mul_pd(binade, r.divisor[v]), _mm256_set1_pd(0x1.ffp-54));
-    const __m256d distance = _mm256_andnot_pd(_mm256_set1_pd(-0.0), r.residual[v]);
-    const __m256i nearMidpoint = _mm256_castpd_si256(_mm256_cmp_pd(distance, limit, _CMP_GE_OQ));
-    scalarLanes[v] = lanesNotSet(certainLanes(r.plain[v], nearMidpoint));
-    readings[v] = _mm256_or_pd(r.q[v], r.sign[v]);
+        _mm256_and_pd(q[v], _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
+    // Half an ulp, a little less, times the divisor; 0 where the field is
+    // not plain, which flags every such lane, as does a residual that is
+    // not a number (the comparison is true when unordered).
+    const __m256d limit = _mm256_mul_pd(binade, r.limitScale[v]);
+    const __m256d distance = _mm256_andnot_pd(_mm256_set1_pd(-0.0), residual[v]);
+    flagged[v] = _mm256_cmp_pd(distance, limit, _CMP_NLT_UQ);
+    readings[v] = q[v];
   }
 }
 
-// The same rounded to float (fieldReadingFloat), as doubles.
+// Lanes of q within four ulps of a midpoint between two floats.
+INLINE_VECTOR_CODE __m256i nearFloatMidpointWithinFour(__m256d q) {
+  const __m256i low = _mm256_sub_epi64(
+      _mm256_and_si256(_mm256_castpd_si256(q), _mm256_set1_epi64x(0x1FFFFFFF)),
+      _mm256_set1_epi64x(0x10000000 - 4));
+  return _mm256_and_si256(_mm256_cmpgt_epi64(low, _mm256_set1_epi64x(-1)),
+                          _mm256_cmpgt_epi64(_mm256_set1_epi64x(9), low));
+}
+
+// The same rounded to float (fieldReadingFloat), as doubles. The float
+// needs no correctly rounded double, so there is no division: digits times
+// 10^-decimals rounded to nearest (a relative error of at most 2^-53, under
+// one ulp of the product), rounded once more, is within one and a half ulps
+// of the exact quotient. It rounds to the same float as the exact quotient,
+// and as the 64-bit reading, unless a midpoint between two floats lies
+// within four ulps of it; those lanes go to the scalar code.
 template <int n>
-INLINE_VECTOR_CODE void fieldReadingFloats(const __m256d* a, __m256d* readings, int* scalarLanes) {
-  Quotients<n> r;
-  plainQuotients<n>(a, r);
+INLINE_VECTOR_CODE void fieldReadingFloats(const __m256d* a, __m256d* readings, __m256d* flagged) {
+  FieldDigits<n> r;
+  plainDigits<n>(a, r);
 #pragma GCC unroll 4
   for (int v = 0; v < n; ++v) {
-    scalarLanes[v] = lanesNotSet(certainLanes(r.plain[v], nearFloatMidpoint(r.q[v])));
-    readings[v] = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_or_pd(r.q[v], r.sign[v])));
+    const __m256d q = _mm256_mul_pd(r.digits[v], r.reciprocal[v]);
+    const __m256i notPlain = _mm256_cmpeq_epi64(r.plain[v], _mm256_setzero_si256());
+    flagged[v] = _mm256_castsi256_pd(_mm256_or_si256(nearFloatMidpointWithinFour(q), notPlain));
+    readings[v] = _mm256_cvtps_pd(_mm256_cvtpd_ps(q));
   }
 }
 
@@ -346,18 +427,24 @@ template <int n, Reading reading>
 INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
   constexpr int side = n < kSideBySide ? n : kSideBySide;
   static_assert(n % side == 0);
-  int scalarLanes[n];
+  __m256d flagged[n];
   for (int first = 0; first < n; first += side) {
     if constexpr (reading == Reading::kField) {
-      fieldReadingDoubles<side>(a + first, readings + first, scalarLanes + first);
+      fieldReadingDoubles<side>(a + first, readings + first, flagged + first);
     } else {
-      fieldReadingFloats<side>(a + first, readings + first, scalarLanes + first);
+      fieldReadingFloats<side>(a + first, readings + first, flagged + first);
     }
   }
+  // Flagged lanes are rare: one test for all the registers, and the lanes
+  // are looked at one register at a time only when it finds one.
+  __m256d anyFlagged = flagged[0];
+  for (int v = 1; v < n; ++v) anyFlagged = _mm256_or_pd(anyFlagged, flagged[v]);
+  if (_mm256_testz_pd(anyFlagged, anyFlagged)) return;
   for (int v = 0; v < n; ++v) {
-    if (scalarLanes[v] == 0) continue;
+    const int scalarLanes = _mm256_movemask_pd(flagged[v]);
+    if (scalarLanes == 0) continue;
     for (int k = 0; k < kLanes; ++k) {
-      if (!(scalarLanes[v] >> k & 1)) continue;
+      if (!(scalarLanes >> k & 1)) continue;
       const float value = static_cast<float>(a[v][k]);
       readings[v][k] =
           reading == Reading::kField ? fieldReadingDouble(value) : fieldReadingFloat(value);
