@@ -15,16 +15,18 @@ void evaluateCompiledBatchVector(const CompiledFunction& f, const float* xs, flo
   evaluateCompiledBatchScalar(f, xs, values, failed);
 }
 
-void fieldReadingsVector(const float* v, double* readings, float* finalReadings) {
+void fieldReadingsVector(const float* v, const FieldReadings& out) {
   for (int k = 0; k < 4; ++k) {
-    readings[k] = fieldReadingDouble(v[k]);
-    finalReadings[k] = fieldReadingFloat(v[k]);
+    out.readings[k] = fieldReadingDouble(v[k]);
+    out.finalReadings[k] = fieldReadingFloat(v[k]);
+    out.replacingReadings[k] = static_cast<float>(out.readings[k]);
   }
 }
 
-void fieldReadingsVectorBatch(const float* v, double* readings, float* finalReadings) {
+void fieldReadingsVectorBatch(const float* v, const FieldReadings& out) {
   for (int k = 0; k < kBatch; ++k) {
-    readings[k] = fieldReadingDouble(v[k]);
-    finalReadings[k] = fieldReadingFloat(v[k]);
+    out.readings[k] = fieldReadingDouble(v[k]);
+    out.finalReadings[k] = fieldReadingFloat(v[k]);
+    out.replacingReadings[k] = static_cast<float>(out.readings[k]);
   }
 }

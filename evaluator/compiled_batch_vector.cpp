@@ -23,37 +23,33 @@ static_assert(kBatch <= 32);  // the failed points of a batch are the bits of an
 // midpoint between two floats, or outside the range of normal floats (zero
 // included). Only the lanes set in certain are sure. (Exact sums often
 // fall on a midpoint, so exactness matters.)
-INLINE_VECTOR_CODE __m256d roundedToFloat(__m256d r, __m256d inexact, __m256d& certain) {
-  const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), r);
-  const __m256d normal = _mm256_and_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p-126), _CMP_GE_OQ),
-                                       _mm256_cmp_pd(magnitude, _mm256_set1_pd(0x1p127), _CMP_LT_OQ));
-  const __m256i doubtful = _mm256_and_si256(nearFloatMidpoint(r), _mm256_castpd_si256(inexact));
-  certain = _mm256_castsi256_pd(certainLanes(_mm256_castpd_si256(normal), doubtful));
+INLINE_VECTOR_CODE __m256d roundedToFloat(__m256d r, __m256d exact, __m256d& certain) {
+  const __m256i sure = _mm256_or_si256(awayFromFloatMidpoint<1, 1>(r), _mm256_castpd_si256(exact));
+  certain = _mm256_castsi256_pd(_mm256_andnot_si256(outsideNormalFloatRange(r), sure));
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(r));
 }
 
-// a op n rounded to double, with all ones in the lanes where that is not
-// the exact result: the error of a sum comes from Knuth's two-sum, that of
-// a product or a quotient from one fused multiply-add.
+// a op n rounded to double, with all ones in exact in the lanes where that
+// is the exact result. A sum r = a + b is exact when r - a gives b and
+// r - b gives a: where |a| >= |b| the subtraction r - a is itself exact
+// (the lemma behind Dekker's fast two-sum), so an inexact r shows in it,
+// and in r - b where |b| >= |a|. A product or a quotient is exact when one
+// fused multiply-add finds no error.
 template <char op>
-INLINE_VECTOR_CODE __m256d applyOperator(__m256d a, __m256d n, __m256d& inexact) {
-  const __m256d zero = _mm256_setzero_pd();
+INLINE_VECTOR_CODE __m256d applyOperator(__m256d a, __m256d n, __m256d& exact) {
   if constexpr (op == '+' || op == '-') {
     const __m256d b = op == '+' ? n : _mm256_xor_pd(n, _mm256_set1_pd(-0.0));
     const __m256d r = _mm256_add_pd(b, a);
-    const __m256d bPart = _mm256_sub_pd(r, a);
-    const __m256d aPart = _mm256_sub_pd(r, bPart);
-    const __m256d error =
-        _mm256_add_pd(_mm256_sub_pd(a, aPart), _mm256_sub_pd(b, bPart));
-    inexact = _mm256_cmp_pd(error, zero, _CMP_NEQ_UQ);
+    exact = _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(r, a), b, _CMP_EQ_OQ),
+                          _mm256_cmp_pd(_mm256_sub_pd(r, b), a, _CMP_EQ_OQ));
     return r;
   } else if constexpr (op == '*') {
     const __m256d r = _mm256_mul_pd(n, a);
-    inexact = _mm256_cmp_pd(_mm256_fmsub_pd(n, a, r), zero, _CMP_NEQ_UQ);
+    exact = _mm256_cmp_pd(_mm256_fmsub_pd(n, a, r), _mm256_setzero_pd(), _CMP_EQ_OQ);
     return r;
   } else {
     const __m256d r = _mm256_div_pd(a, n);
-    inexact = _mm256_cmp_pd(_mm256_fnmadd_pd(r, n, a), zero, _CMP_NEQ_UQ);
+    exact = _mm256_cmp_pd(_mm256_fnmadd_pd(r, n, a), _mm256_setzero_pd(), _CMP_EQ_OQ);
     return r;
   }
 }
@@ -108,8 +104,8 @@ INLINE_VECTOR_CODE __m256d asReplacingFloat(__m256d value) {
 // bench/evaluation_bench (BM_CompiledBatch) and tools/bench_ratios.sh.
 class VectorLanes {
  public:
-  VectorLanes(const float* xs, float* values, unsigned char* failed)
-      : xs_(xs), values_(values), failed_(failed) {}
+  VectorLanes(const CompiledFunction& f, const float* xs, float* values, unsigned char* failed)
+      : f_(f), xs_(xs), values_(values), failed_(failed) {}
 
   // Runs of touching groups: the groups in a run keep their values, and
   // the run is read from its fields' readings where that is the text's
@@ -181,6 +177,12 @@ class VectorLanes {
 
   VECTOR_CODE void replaceBy(const CompiledTerm& term) {
     __m256d values[kVectors];
+    if (term.kind == kTermGroup && f_.groups[term.group].fieldReplaces) {
+      // storeField kept the float already; a field's reading is finite.
+      for (int v = 0; v < kVectors; ++v)
+        accum_[v] = _mm256_add_pd(fieldValues_[term.group][v], _mm256_setzero_pd());
+      return;
+    }
     if (term.kind == kTermGroup) {
       for (int v = 0; v < kVectors; ++v) values[v] = asReplacingFloat(fieldValues_[term.group][v]);
     } else {
@@ -222,22 +224,29 @@ class VectorLanes {
     }
   }
 
+  // A field that replaces the running value is kept as the float its
+  // reading gives there, read without a division.
   VECTOR_CODE void storeField(int group) {
-    vector_field::fieldReadingsOf<kVectors>(accum_, fieldValues_[group]);
+    if (f_.groups[group].fieldReplaces) {
+      vector_field::replacingReadingsOf<kVectors>(accum_, fieldValues_[group]);
+    } else {
+      vector_field::fieldReadingsOf<kVectors>(accum_, fieldValues_[group]);
+    }
   }
 
+  // The field replaces the running value; its reading is finite.
   VECTOR_CODE void rereadField() {
     __m256d readings[kVectors];
-    vector_field::fieldReadingsOf<kVectors>(accum_, readings);
-    for (__m256d& reading : readings) reading = asReplacingFloat(reading);
-    keepFinite(readings);
+    vector_field::replacingReadingsOf<kVectors>(accum_, readings);
+    for (int v = 0; v < kVectors; ++v) accum_[v] = _mm256_add_pd(readings[v], _mm256_setzero_pd());
   }
 
+  // The running values are finite after every step, and so is the reading
+  // of a field of nine characters.
   VECTOR_CODE void finish() {
     __m256d results[kVectors];
     vector_field::finalReadingsOf<kVectors>(accum_, results);
-    keepFinite(results);
-    for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(values_ + v * kLanes, _mm256_cvtpd_ps(accum_[v]));
+    for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(values_ + v * kLanes, _mm256_cvtpd_ps(results[v]));
     // Points rarely fail: a batch without a failed point clears its flags
     // in one store. The loop works on copies, since a store through the
     // flags (unsigned char) could alias every member and would make each
@@ -283,9 +292,9 @@ class VectorLanes {
       if constexpr (op == '^') {
         results[v] = squared(accum_[v], operands[v], certain[v]);
       } else {
-        __m256d inexact;
-        const __m256d r = applyOperator<op>(accum_[v], operands[v], inexact);
-        results[v] = roundedToFloat(r, inexact, certain[v]);
+        __m256d exact;
+        const __m256d r = applyOperator<op>(accum_[v], operands[v], exact);
+        results[v] = roundedToFloat(r, exact, certain[v]);
       }
     }
     if (!allLanesSet<kVectors>(certain)) {
@@ -349,6 +358,7 @@ class VectorLanes {
     }
   }
 
+  const CompiledFunction& f_;
   const float* xs_;
   float* values_;
   unsigned char* failed_;
@@ -365,6 +375,6 @@ bool vectorBatchAvailable() {
 
 VECTOR_CODE void evaluateCompiledBatchVector(const CompiledFunction& f, const float* xs,
                                              float* values, unsigned char* failed) {
-  VectorLanes batch(xs, values, failed);
+  VectorLanes batch(f, xs, values, failed);
   walkGroups(f, batch);
 }

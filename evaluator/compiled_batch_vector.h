@@ -23,12 +23,18 @@ void evaluateCompiledBatchVector(const CompiledFunction& f, const float* xs, flo
                                  unsigned char* failed);
 
 // The value fields of four floats at once, as the vector batch reads them
-// (field_value_vector.h): readings[k] is fieldReadingDouble(v[k]) and
-// finalReadings[k] fieldReadingFloat(v[k]). Only where
-// vectorBatchAvailable().
-void fieldReadingsVector(const float* v, double* readings, float* finalReadings);
+// (field_value_vector.h): readings[k] is fieldReadingDouble(v[k]),
+// finalReadings[k] fieldReadingFloat(v[k]) and replacingReadings[k]
+// static_cast<float>(fieldReadingDouble(v[k])), the float of a field that
+// replaces the running value. Only where vectorBatchAvailable().
+struct FieldReadings {
+  double* readings;
+  float* finalReadings;
+  float* replacingReadings;
+};
+void fieldReadingsVector(const float* v, const FieldReadings& out);
 
 // The same for the kBatch floats of a batch at once, the registers side by
 // side as the batch reads its fields (the lanes of several registers that
 // share a binade take another path than one register).
-void fieldReadingsVectorBatch(const float* v, double* readings, float* finalReadings);
+void fieldReadingsVectorBatch(const float* v, const FieldReadings& out);

@@ -100,6 +100,7 @@ bool parseTerm(Parser& p, char op, TermList& list) {
     head = -2;  // an operator at the end of its text reads the blank behind it, 0
   }
   if (head >= -1 && p.at(p.pos) == '(' && !parseRun(p, head, term)) return false;
+  if (term.kind == kTermGroup && op == 0) p.f.groups[term.group].fieldReplaces = true;
   list.terms[list.count++] = term;
   return true;
 }
@@ -132,6 +133,7 @@ int appendGroup(CompiledFunction& f, const TermList& list, int function) {
   group.termCount = list.count;
   group.function = function;
   group.inRun = false;
+  group.fieldReplaces = false;
   std::memcpy(f.terms + f.termCount, list.terms, sizeof(CompiledTerm) * list.count);
   f.termCount += list.count;
   return f.groupCount++;

@@ -50,6 +50,9 @@ struct CompiledGroup {
   int termCount;
   int function;  // the name's code, kNoName for a plain group
   bool inRun;    // its value is read as part of a run, not as its own field
+  // Its field stands where it replaces the running value (a term with op 0,
+  // not in a run), so only the float of its reading is ever used.
+  bool fieldReplaces;
 };
 
 struct CompiledFunction {

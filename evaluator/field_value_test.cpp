@@ -32,8 +32,8 @@ void expectSameReading(float v) {
 void expectSameVectorReadings(const float* v) {
   if (!vectorBatchAvailable()) return;
   double readings[4];
-  float finals[4];
-  fieldReadingsVector(v, readings, finals);
+  float finals[4], replacing[4];
+  fieldReadingsVector(v, {readings, finals, replacing});
   for (int k = 0; k < 4; ++k) {
     long double text = fieldReadingThroughText(v[k]);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(readings[k]),
@@ -42,6 +42,9 @@ void expectSameVectorReadings(const float* v) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(finals[k]),
               std::bit_cast<std::uint32_t>(static_cast<float>(text)))
         << std::hexfloat << v[k] << " in lane " << k;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(replacing[k]),
+              std::bit_cast<std::uint32_t>(static_cast<float>(static_cast<double>(text))))
+        << std::hexfloat << v[k] << " in lane " << k << ", replacing";
   }
 }
 
@@ -50,8 +53,8 @@ void expectSameVectorReadings(const float* v) {
 void expectSameBatchReadings(const float* v) {
   if (!vectorBatchAvailable()) return;
   double readings[kBatch];
-  float finals[kBatch];
-  fieldReadingsVectorBatch(v, readings, finals);
+  float finals[kBatch], replacing[kBatch];
+  fieldReadingsVectorBatch(v, {readings, finals, replacing});
   for (int k = 0; k < kBatch; ++k) {
     long double text = fieldReadingThroughText(v[k]);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(readings[k]),
@@ -60,6 +63,9 @@ void expectSameBatchReadings(const float* v) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(finals[k]),
               std::bit_cast<std::uint32_t>(static_cast<float>(text)))
         << std::hexfloat << v[k] << " in lane " << k << " of a batch";
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(replacing[k]),
+              std::bit_cast<std::uint32_t>(static_cast<float>(static_cast<double>(text))))
+        << std::hexfloat << v[k] << " in lane " << k << " of a batch, replacing";
   }
 }
 

@@ -76,6 +76,10 @@ struct BinadeCase {
   double reciprocal[2];    // 10^-decimals rounded to nearest
   double limitScale[2];    // kLimitScale * 10^decimals where plain, else 0
   std::int64_t plain[2];   // all ones where the field is plain
+  // Every float of the binade has the lower exponent (none reaches
+  // upperFrom), and its field is plain: the usual case, read without the
+  // choice of an exponent or the check of the range.
+  bool lowerOnly;
 };
 
 // The check on the double reading flags a lane whose residual digits - q *
@@ -116,7 +120,7 @@ constexpr double upperExponentFrom(int e, int s) {
 // The binade case of one biased double exponent and one sign, from the plain
 // field's rule (field_detail::keptDigits) that the scalar tables use too.
 constexpr BinadeCase makeBinadeCase(int biased, int negative) {
-  BinadeCase c{0.0, {1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}, {0.0, 0.0}, {0, 0}};
+  BinadeCase c{0.0, {1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}, {0.0, 0.0}, {0, 0}, false};
   const int e = biased - 1023;
   // The lower decimal exponent of the binade is 8 - s. |v| * 10^s is exact in
   // double only up to s = 12: a binade astride the lowest plain exponent
@@ -124,6 +128,9 @@ constexpr BinadeCase makeBinadeCase(int biased, int negative) {
   const int s = 8 - ((e * 1233) >> 12);
   if (s < 0 || s > 12) return c;
   c.upperFrom = upperExponentFrom(e, s);
+  double binadeEnd = 1.0;  // 2^(e+1)
+  for (int i = 0; i < e + 1; ++i) binadeEnd *= 2;
+  for (int i = 0; i < -(e + 1); ++i) binadeEnd /= 2;
   for (int upper = 0; upper < 2; ++upper) {
     const int used = s - upper;  // 10^used scales the value to its nine digits
     const int X = 8 - used;
@@ -136,6 +143,7 @@ constexpr BinadeCase makeBinadeCase(int biased, int negative) {
     c.limitScale[upper] = c.divisor[upper] * kLimitScale;
     c.plain[upper] = -1;
   }
+  c.lowerOnly = c.upperFrom == binadeEnd && c.plain[0] != 0;
   return c;
 }
 
@@ -219,6 +227,22 @@ template <int n, bool negative>
 INLINE_VECTOR_CODE void binadeDigits(const __m256d* a, const BinadeCase& c, FieldDigits<n>& r) {
   const int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
   const int towardZero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
+  if (c.lowerOnly) {
+    // Hot: most binades (the values of [1, 2), [2, 4), [0.5, 1) ...);
+    // evaluation_bench's ((x+1)*2) reads all its fields here.
+    const __m256d scale = _mm256_set1_pd(c.scale[0]);
+    const __m256d tenth = _mm256_set1_pd(c.tenth[0]);
+#pragma GCC unroll 4
+    for (int v = 0; v < n; ++v) {
+      const __m256d nine = _mm256_round_pd(_mm256_mul_pd(a[v], scale), nearest);
+      r.digits[v] = _mm256_round_pd(_mm256_mul_pd(nine, tenth), towardZero);
+      r.divisor[v] = _mm256_set1_pd(c.divisor[0]);
+      r.reciprocal[v] = _mm256_set1_pd(c.reciprocal[0]);
+      r.limitScale[v] = _mm256_set1_pd(c.limitScale[0]);
+      r.plain[v] = _mm256_set1_epi64x(-1);
+    }
+    return;
+  }
   const __m256d plainLower = _mm256_castsi256_pd(_mm256_set1_epi64x(c.plain[0]));
   const __m256d plainUpper = _mm256_castsi256_pd(_mm256_set1_epi64x(c.plain[1]));
   const __m256d upperFrom = _mm256_set1_pd(negative ? -c.upperFrom : c.upperFrom);
@@ -358,13 +382,13 @@ INLINE_VECTOR_CODE void plainDigits(const __m256d* a, FieldDigits<n>& r) {
 }
 
 // The readings of each lane's field as double (fieldReadingDouble); the
-// lanes left to the scalar code are all ones in flagged[v]. The reading
+// lanes left to the scalar code are clear in certain[v]. The reading
 // rounded to 64 bits and then to double differs from the quotient rounded
 // once only if the exact quotient lies within 2^-12 of an ulp of a midpoint
 // between two doubles, and then |residual| is close to half an ulp times
 // the divisor.
 template <int n>
-INLINE_VECTOR_CODE void fieldReadingDoubles(const __m256d* a, __m256d* readings, __m256d* flagged) {
+INLINE_VECTOR_CODE void fieldReadingDoubles(const __m256d* a, __m256d* readings, __m256d* certain) {
   FieldDigits<n> r;
   plainDigits<n>(a, r);
   __m256d q[n], residual[n];
@@ -377,22 +401,13 @@ INLINE_VECTOR_CODE void fieldReadingDoubles(const __m256d* a, __m256d* readings,
     const __m256d binade =
         _mm256_and_pd(q[v], _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
     // Half an ulp, a little less, times the divisor; 0 where the field is
-    // not plain, which flags every such lane, as does a residual that is
-    // not a number (the comparison is true when unordered).
+    // not plain, which leaves every such lane uncertain, as does a residual
+    // that is not a number (the comparison is false when unordered).
     const __m256d limit = _mm256_mul_pd(binade, r.limitScale[v]);
     const __m256d distance = _mm256_andnot_pd(_mm256_set1_pd(-0.0), residual[v]);
-    flagged[v] = _mm256_cmp_pd(distance, limit, _CMP_NLT_UQ);
+    certain[v] = _mm256_cmp_pd(distance, limit, _CMP_LT_OQ);
     readings[v] = q[v];
   }
-}
-
-// Lanes of q within four ulps of a midpoint between two floats.
-INLINE_VECTOR_CODE __m256i nearFloatMidpointWithinFour(__m256d q) {
-  const __m256i low = _mm256_sub_epi64(
-      _mm256_and_si256(_mm256_castpd_si256(q), _mm256_set1_epi64x(0x1FFFFFFF)),
-      _mm256_set1_epi64x(0x10000000 - 4));
-  return _mm256_and_si256(_mm256_cmpgt_epi64(low, _mm256_set1_epi64x(-1)),
-                          _mm256_cmpgt_epi64(_mm256_set1_epi64x(9), low));
 }
 
 // The same rounded to float (fieldReadingFloat), as doubles. The float
@@ -402,52 +417,62 @@ INLINE_VECTOR_CODE __m256i nearFloatMidpointWithinFour(__m256d q) {
 // of the exact quotient. It rounds to the same float as the exact quotient,
 // and as the 64-bit reading, unless a midpoint between two floats lies
 // within four ulps of it; those lanes go to the scalar code.
+// The same float is the reading rounded to double and then to float (where
+// a field replaces the running value): the double lies within half an ulp
+// of the 64-bit reading, so with no midpoint within four ulps of q its
+// rounding to float cannot differ either.
 template <int n>
-INLINE_VECTOR_CODE void fieldReadingFloats(const __m256d* a, __m256d* readings, __m256d* flagged) {
+INLINE_VECTOR_CODE void fieldReadingFloats(const __m256d* a, __m256d* readings, __m256d* certain) {
   FieldDigits<n> r;
   plainDigits<n>(a, r);
 #pragma GCC unroll 4
   for (int v = 0; v < n; ++v) {
     const __m256d q = _mm256_mul_pd(r.digits[v], r.reciprocal[v]);
-    const __m256i notPlain = _mm256_cmpeq_epi64(r.plain[v], _mm256_setzero_si256());
-    flagged[v] = _mm256_castsi256_pd(_mm256_or_si256(nearFloatMidpointWithinFour(q), notPlain));
+    certain[v] = _mm256_castsi256_pd(_mm256_and_si256(awayFromFloatMidpoint<4, 4>(q), r.plain[v]));
     readings[v] = _mm256_cvtps_pd(_mm256_cvtpd_ps(q));
   }
 }
 
-// The value fields of n registers (a batch) read back: as double, or for
-// the final reading as float (in doubles). The vector part is done
+// The value fields of n registers (a batch) read back: as double; for the
+// final reading as float (in doubles); or, for a field that replaces the
+// running value, as double rounded to float (in doubles), which is the
+// final reading's vector part with another scalar fallback. The vector part is done
 // kSideBySide registers at a time, so that their long chains of dependent
 // operations overlap; more would not fit in the 16 registers.
 inline constexpr int kSideBySide = 4;
 
-enum class Reading { kField, kFinal };
+enum class Reading { kField, kFinal, kReplacing };
 
 template <int n, Reading reading>
 INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
   constexpr int side = n < kSideBySide ? n : kSideBySide;
   static_assert(n % side == 0);
-  __m256d flagged[n];
+  __m256d certain[n];
   for (int first = 0; first < n; first += side) {
     if constexpr (reading == Reading::kField) {
-      fieldReadingDoubles<side>(a + first, readings + first, flagged + first);
+      fieldReadingDoubles<side>(a + first, readings + first, certain + first);
     } else {
-      fieldReadingFloats<side>(a + first, readings + first, flagged + first);
+      fieldReadingFloats<side>(a + first, readings + first, certain + first);
     }
   }
-  // Flagged lanes are rare: one test for all the registers, and the lanes
+  // Uncertain lanes are rare: one test for all the registers, and the lanes
   // are looked at one register at a time only when it finds one.
-  __m256d anyFlagged = flagged[0];
-  for (int v = 1; v < n; ++v) anyFlagged = _mm256_or_pd(anyFlagged, flagged[v]);
-  if (_mm256_testz_pd(anyFlagged, anyFlagged)) return;
+  __m256d allCertain = certain[0];
+  for (int v = 1; v < n; ++v) allCertain = _mm256_and_pd(allCertain, certain[v]);
+  if (_mm256_testc_pd(allCertain, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)))) return;
   for (int v = 0; v < n; ++v) {
-    const int scalarLanes = _mm256_movemask_pd(flagged[v]);
+    const int scalarLanes = lanesNotSet(certain[v]);
     if (scalarLanes == 0) continue;
     for (int k = 0; k < kLanes; ++k) {
       if (!(scalarLanes >> k & 1)) continue;
       const float value = static_cast<float>(a[v][k]);
-      readings[v][k] =
-          reading == Reading::kField ? fieldReadingDouble(value) : fieldReadingFloat(value);
+      if constexpr (reading == Reading::kField) {
+        readings[v][k] = fieldReadingDouble(value);
+      } else if constexpr (reading == Reading::kFinal) {
+        readings[v][k] = fieldReadingFloat(value);
+      } else {
+        readings[v][k] = static_cast<float>(fieldReadingDouble(value));
+      }
     }
   }
 }
@@ -457,6 +482,15 @@ INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
 template <int n>
 VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
   readingsOf<n, Reading::kField>(a, readings);
+}
+
+// The floats of the fields' readings rounded to double (float of
+// fieldReadingDouble), in doubles: what a field that replaces the running
+// value gives before replacingFloat's sign of zero. No division, unlike
+// fieldReadingsOf.
+template <int n>
+VECTOR_CODE void replacingReadingsOf(const __m256d* a, __m256d* readings) {
+  readingsOf<n, Reading::kReplacing>(a, readings);
 }
 
 template <int n>

@@ -5,12 +5,13 @@
 // roundings to double and to float, which the evaluator computes directly,
 // one float at a time and, where the processor has it, four to a vector
 // register (both ways the vector form can take), alone and a batch of
-// registers side by side. It also checks that
+// registers side by side; the vector form also gives the rounding to double
+// and then to float, the float of a field that replaces the running value. It also checks that
 // pow(v, 2) is v * v in double, which the vector evaluation relies on.
 //
 // With --vector only the vector readings are checked, against the scalar
-// readings fieldReadingDouble and fieldReadingFloat rather than against the
-// text. A full run proves the scalar readings equal to the text for every
+// readings fieldReadingDouble, fieldReadingFloat and the float of
+// fieldReadingDouble rather than against the text. A full run proves the scalar readings equal to the text for every
 // float; as long as the scalar code is unchanged, a --vector run then proves
 // a change of the vector code in minutes instead of hours (the text's
 // reference conversions are nearly all of a full run's time).
@@ -44,6 +45,8 @@ struct ExpectedReadings {
   float negatedFinal;
 };
 
+bool sameFloat(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
 // Reads v four to a register (every lane v, then v and -v by turns) and as a
 // whole batch; true when every lane gives its expected readings.
 bool vectorReadingsMatch(float v, const ExpectedReadings& expected) {
@@ -51,14 +54,14 @@ bool vectorReadingsMatch(float v, const ExpectedReadings& expected) {
   const float negated = -v;
   bool same = true;
   const auto sameLanes = [&](const float* lanes, const double* readings, const float* finals,
-                             int count) {
+                             const float* replacing, int count) {
     for (int k = 0; k < count; ++k) {
       const bool isV = std::bit_cast<std::uint32_t>(lanes[k]) == bits;
+      const double reading = isV ? expected.reading : expected.negatedReading;
       same = same &&
-             std::bit_cast<std::uint64_t>(readings[k]) ==
-                 std::bit_cast<std::uint64_t>(isV ? expected.reading : expected.negatedReading) &&
-             std::bit_cast<std::uint32_t>(finals[k]) ==
-                 std::bit_cast<std::uint32_t>(isV ? expected.final : expected.negatedFinal);
+             std::bit_cast<std::uint64_t>(readings[k]) == std::bit_cast<std::uint64_t>(reading) &&
+             sameFloat(finals[k], isV ? expected.final : expected.negatedFinal) &&
+             sameFloat(replacing[k], static_cast<float>(reading));
     }
   };
   // v in every lane takes the path for lanes that share a binade; v and -v
@@ -67,9 +70,9 @@ bool vectorReadingsMatch(float v, const ExpectedReadings& expected) {
   const float mixed[4] = {v, negated, v, negated};
   for (const float* lanes : {shared, mixed}) {
     double readings[4];
-    float finals[4];
-    fieldReadingsVector(lanes, readings, finals);
-    sameLanes(lanes, readings, finals, 4);
+    float finals[4], replacing[4];
+    fieldReadingsVector(lanes, {readings, finals, replacing});
+    sameLanes(lanes, readings, finals, replacing, 4);
   }
   // A whole batch, read as the batch reads its fields, several registers
   // side by side: the first three quarters of its lanes v, the last v and
@@ -78,9 +81,9 @@ bool vectorReadingsMatch(float v, const ExpectedReadings& expected) {
   float batch[kBatch];
   for (int k = 0; k < kBatch; ++k) batch[k] = k < kBatch * 3 / 4 || k % 2 == 0 ? v : negated;
   double batchReadings[kBatch];
-  float batchFinals[kBatch];
-  fieldReadingsVectorBatch(batch, batchReadings, batchFinals);
-  sameLanes(batch, batchReadings, batchFinals, kBatch);
+  float batchFinals[kBatch], batchReplacing[kBatch];
+  fieldReadingsVectorBatch(batch, {batchReadings, batchFinals, batchReplacing});
+  sameLanes(batch, batchReadings, batchFinals, batchReplacing, kBatch);
   return same;
 }
 
@@ -164,26 +167,28 @@ bool checkVectorGroup(std::uint32_t bits, char* mismatch) {
   }
   const auto isNegated = [](bool signsMixed, int k) { return signsMixed && k % 2 == 1; };
   int badLane = -1;
-  const auto compare = [&](const double* readings, const float* finals, int first, int count,
-                           bool signsMixed) {
+  const auto compare = [&](const double* readings, const float* finals, const float* replacing,
+                           int first, int count, bool signsMixed) {
     for (int k = first; k < first + count; ++k) {
       const bool negative = isNegated(signsMixed, k);
       const double reading = negative ? expectedNegatedReading[k] : expectedReading[k];
       const float final = negative ? expectedNegatedFinal[k] : expectedFinal[k];
       if (std::bit_cast<std::uint64_t>(readings[k - first]) != std::bit_cast<std::uint64_t>(reading) ||
-          std::bit_cast<std::uint32_t>(finals[k - first]) != std::bit_cast<std::uint32_t>(final)) {
+          !sameFloat(finals[k - first], final) ||
+          !sameFloat(replacing[k - first], static_cast<float>(reading))) {
         if (badLane < 0) badLane = k;
       }
     }
   };
   float input[kBatch];
   double readings[kBatch];
-  float finals[kBatch];
+  float finals[kBatch], replacing[kBatch];
+  const FieldReadings out{readings, finals, replacing};
   for (bool signsMixed : {false, true}) {
     for (int k = 0; k < kBatch; ++k) input[k] = isNegated(signsMixed, k) ? negated[k] : lanes[k];
     for (int first = 0; first < kBatch; first += 4) {
-      fieldReadingsVector(input + first, readings, finals);
-      compare(readings, finals, first, 4, signsMixed);
+      fieldReadingsVector(input + first, out);
+      compare(readings, finals, replacing, first, 4, signsMixed);
     }
   }
   // The first three quarters of the batch share a binade, the rest mix the
@@ -191,13 +196,13 @@ bool checkVectorGroup(std::uint32_t bits, char* mismatch) {
   for (int k = 0; k < kBatch; ++k) {
     input[k] = k >= kBatch * 3 / 4 && isNegated(true, k) ? negated[k] : lanes[k];
   }
-  fieldReadingsVectorBatch(input, readings, finals);
+  fieldReadingsVectorBatch(input, out);
   for (int k = 0; k < kBatch; ++k) {
     const bool negative = k >= kBatch * 3 / 4 && isNegated(true, k);
-    compare(readings + k, finals + k, k, 1, negative);
+    compare(readings + k, finals + k, replacing + k, k, 1, negative);
   }
-  fieldReadingsVectorBatch(lanes, readings, finals);
-  compare(readings, finals, 0, kBatch, false);
+  fieldReadingsVectorBatch(lanes, out);
+  compare(readings, finals, replacing, 0, kBatch, false);
 
   bool squaresSame = true;
   for (float v : lanes) squaresSame = squaresSame && squareIsPower(v);
