@@ -1,6 +1,7 @@
 #include "evaluator/compiled_batch_vector.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "evaluator/arithmetic.h"
 #include "evaluator/field_value.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int kVectors = kBatch / kLanes;
 static_assert(kBatch % kLanes == 0);
-static_assert(kBatch <= 32);  // the failed points of a batch are the bits of an unsigned
+static_assert(kBatch <= 64);  // the failed points of a batch are the bits of a 64-bit word
 
 // r rounded to float, as double. The textual path rounds the exact result
 // of an operation to 64 bits and then to float; rounding r, that result
@@ -144,13 +145,13 @@ class VectorLanes {
       anyVectorLane |= scalarLanes[v] ^ kAllLanes;
       before[v] = accum_[v];
     }
-    const unsigned failedBefore = failedPoints_;
+    const std::uint64_t failedBefore = failedPoints_;
     if (anyVectorLane != 0) runByFields(op, run.head, fields, count);
     for (int v = 0; v < kVectors; ++v) {
       if (scalarLanes[v] == 0) continue;
       for (int k = 0; k < kLanes; ++k) {
         if (!(scalarLanes[v] >> k & 1)) continue;
-        const unsigned bit = 1u << (v * kLanes + k);
+        const std::uint64_t bit = std::uint64_t{1} << (v * kLanes + k);
         failedPoints_ = (failedPoints_ & ~bit) | (failedBefore & bit);
         float value = static_cast<float>(before[v][k]);
         const auto groupValue = [this, v, k](int group) {
@@ -254,7 +255,7 @@ class VectorLanes {
     // with perf on newton -f x on one core.
     unsigned char* failed = failed_;
     float* values = values_;
-    const unsigned failedPoints = failedPoints_;
+    const std::uint64_t failedPoints = failedPoints_;
     if (failedPoints == 0) {
       for (int k = 0; k < kBatch; ++k) failed[k] = 0;
       return;
@@ -270,7 +271,7 @@ class VectorLanes {
   // failed points at all, which would chain every register's step to the
   // one before through that store.
   void fail(int vector, int lanes) {
-    if (lanes != 0) failedPoints_ |= static_cast<unsigned>(lanes) << (vector * kLanes);
+    if (lanes != 0) failedPoints_ |= static_cast<std::uint64_t>(lanes) << (vector * kLanes);
   }
 
   // accum_ = values, with the lanes that are not finite failed.
@@ -364,7 +365,7 @@ class VectorLanes {
   unsigned char* failed_;
   __m256d fieldValues_[kMaxGroups + 1][kVectors];
   __m256d accum_[kVectors];
-  unsigned failedPoints_ = 0;  // bit k for point k
+  std::uint64_t failedPoints_ = 0;  // bit k for point k
 };
 
 }  // namespace

@@ -83,8 +83,13 @@ int evaluateCompiled(const CompiledFunction& f, float x, float& value);
 
 // The same for kBatch points at once: failed[k] and values[k] as
 // evaluateCompiled gives them for xs[k]. Working on several independent
-// points together lets their long chains of dependent operations overlap.
-constexpr int kBatch = 32;
+// points together lets their long chains of dependent operations overlap,
+// and spreads what a batch costs whatever its size (the walk of the terms,
+// the checks tested once a batch, the calls of the field readings) over
+// more points: 64 points instead of 32 took about a fifth less time a point of
+// ((x+1)*2) in the vector batch (bench/evaluation_bench, BM_CompiledBatch,
+// one core).
+constexpr int kBatch = 64;
 // It uses the vector form of compiled_batch_vector.h where the processor
 // has it, else evaluateCompiledBatchScalar.
 void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* values,

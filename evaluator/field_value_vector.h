@@ -227,22 +227,6 @@ template <int n, bool negative>
 INLINE_VECTOR_CODE void binadeDigits(const __m256d* a, const BinadeCase& c, FieldDigits<n>& r) {
   const int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
   const int towardZero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
-  if (c.lowerOnly) {
-    // Hot: most binades (the values of [1, 2), [2, 4), [0.5, 1) ...);
-    // evaluation_bench's ((x+1)*2) reads all its fields here.
-    const __m256d scale = _mm256_set1_pd(c.scale[0]);
-    const __m256d tenth = _mm256_set1_pd(c.tenth[0]);
-#pragma GCC unroll 4
-    for (int v = 0; v < n; ++v) {
-      const __m256d nine = _mm256_round_pd(_mm256_mul_pd(a[v], scale), nearest);
-      r.digits[v] = _mm256_round_pd(_mm256_mul_pd(nine, tenth), towardZero);
-      r.divisor[v] = _mm256_set1_pd(c.divisor[0]);
-      r.reciprocal[v] = _mm256_set1_pd(c.reciprocal[0]);
-      r.limitScale[v] = _mm256_set1_pd(c.limitScale[0]);
-      r.plain[v] = _mm256_set1_epi64x(-1);
-    }
-    return;
-  }
   const __m256d plainLower = _mm256_castsi256_pd(_mm256_set1_epi64x(c.plain[0]));
   const __m256d plainUpper = _mm256_castsi256_pd(_mm256_set1_epi64x(c.plain[1]));
   const __m256d upperFrom = _mm256_set1_pd(negative ? -c.upperFrom : c.upperFrom);
@@ -443,12 +427,54 @@ inline constexpr int kSideBySide = 4;
 
 enum class Reading { kField, kFinal, kReplacing };
 
+// The readings of n registers whose lanes share a binade where every float
+// has the lower exponent and a plain field (BinadeCase::lowerOnly), each
+// formed from start to end with the binade's constants: false, with nothing
+// done, for other registers. The digits are formed with the lanes' sign, as
+// binadeDigits does, and the checks are those of fieldReadingDoubles and
+// fieldReadingFloats.
+// Hot: most binades (the values of [1, 2), [2, 4), [0.5, 1) ...), where a
+// register's reading is a dozen operations; evaluation_bench's ((x+1)*2)
+// reads all its fields here.
+template <int n, Reading reading>
+INLINE_VECTOR_CODE bool lowerOnlyReadings(const __m256d* a, __m256d* readings, __m256d* certain) {
+  bool negative = false;
+  const BinadeCase* c = sharedBinade<n>(a, negative);
+  if (c == nullptr || !c->lowerOnly) return false;
+  const int nearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  const int towardZero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
+  const __m256d scale = _mm256_set1_pd(c->scale[0]);
+  const __m256d tenth = _mm256_set1_pd(c->tenth[0]);
+#pragma GCC unroll 4
+  for (int v = 0; v < n; ++v) {
+    const __m256d nine = _mm256_round_pd(_mm256_mul_pd(a[v], scale), nearest);
+    const __m256d digits = _mm256_round_pd(_mm256_mul_pd(nine, tenth), towardZero);
+    if constexpr (reading == Reading::kField) {
+      const __m256d divisor = _mm256_set1_pd(c->divisor[0]);
+      const __m256d q = _mm256_div_pd(digits, divisor);
+      const __m256d residual = _mm256_fnmadd_pd(q, divisor, digits);
+      const __m256d binade =
+          _mm256_and_pd(q, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
+      const __m256d limit = _mm256_mul_pd(binade, _mm256_set1_pd(c->limitScale[0]));
+      const __m256d distance = _mm256_andnot_pd(_mm256_set1_pd(-0.0), residual);
+      certain[v] = _mm256_cmp_pd(distance, limit, _CMP_LT_OQ);
+      readings[v] = q;
+    } else {
+      const __m256d q = _mm256_mul_pd(digits, _mm256_set1_pd(c->reciprocal[0]));
+      certain[v] = _mm256_castsi256_pd(awayFromFloatMidpoint<4, 4>(q));
+      readings[v] = _mm256_cvtps_pd(_mm256_cvtpd_ps(q));
+    }
+  }
+  return true;
+}
+
 template <int n, Reading reading>
 INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
   constexpr int side = n < kSideBySide ? n : kSideBySide;
   static_assert(n % side == 0);
   __m256d certain[n];
   for (int first = 0; first < n; first += side) {
+    if (lowerOnlyReadings<side, reading>(a + first, readings + first, certain + first)) continue;
     if constexpr (reading == Reading::kField) {
       fieldReadingDoubles<side>(a + first, readings + first, certain + first);
     } else {
