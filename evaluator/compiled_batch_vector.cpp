@@ -26,7 +26,7 @@ static_assert(kBatch <= 64);  // the failed points of a batch are the bits of a 
 // fall on a midpoint, so exactness matters.)
 INLINE_VECTOR_CODE __m256d roundedToFloat(__m256d r, __m256d exact, __m256d& certain) {
   const __m256i sure = _mm256_or_si256(awayFromFloatMidpoint<1, 1>(r), _mm256_castpd_si256(exact));
-  certain = _mm256_castsi256_pd(_mm256_andnot_si256(outsideNormalFloatRange(r), sure));
+  certain = _mm256_castsi256_pd(_mm256_and_si256(inNormalFloatRange(r), sure));
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(r));
 }
 
@@ -195,9 +195,8 @@ class VectorLanes {
 
   VECTOR_CODE void operate(const CompiledTerm& term) {
     if (term.kind == kTermGroup) return operateOnLanes(term.op, fieldValues_[term.group]);
-    __m256d operands[kVectors];
-    for (__m256d& n : operands) n = _mm256_set1_pd(term.number);
-    operateOnLanes(term.op, operands);
+    const __m256d number = _mm256_set1_pd(term.number);
+    operateOnLanes<true>(term.op, &number);
   }
 
   // The named functions four lanes at a time (vector_functions.h); the
@@ -283,18 +282,20 @@ class VectorLanes {
   }
 
   // accum = accum op operand in every lane, operands[v] holding the operands
-  // of register v. The lanes the checks flag, and '^' with another exponent
-  // than 2, take the scalar code.
-  template <char op>
+  // of register v (operands[0] those of every register where oneOperand).
+  // The lanes the checks flag, and '^' with another exponent than 2, take
+  // the scalar code.
+  template <char op, bool oneOperand = false>
   VECTOR_CODE void operateOnLanes(const __m256d* operands) {
     __m256d results[kVectors];
     __m256d certain[kVectors];
     for (int v = 0; v < kVectors; ++v) {
+      const __m256d n = operands[oneOperand ? 0 : v];
       if constexpr (op == '^') {
-        results[v] = squared(accum_[v], operands[v], certain[v]);
+        results[v] = squared(accum_[v], n, certain[v]);
       } else {
         __m256d exact;
-        const __m256d r = applyOperator<op>(accum_[v], operands[v], exact);
+        const __m256d r = applyOperator<op>(accum_[v], n, exact);
         results[v] = roundedToFloat(r, exact, certain[v]);
       }
     }
@@ -305,7 +306,8 @@ class VectorLanes {
         int notFinite = 0;
         for (int k = 0; k < kLanes; ++k) {
           if (!(scalarLanes >> k & 1)) continue;
-          float value = ::operate(op, static_cast<float>(accum_[v][k]), operands[v][k]);
+          float value =
+              ::operate(op, static_cast<float>(accum_[v][k]), operands[oneOperand ? 0 : v][k]);
           if (!keepsFinite(value)) notFinite |= 1 << k;
           results[v][k] = value;
         }
@@ -315,13 +317,14 @@ class VectorLanes {
     for (int v = 0; v < kVectors; ++v) accum_[v] = results[v];
   }
 
+  template <bool oneOperand = false>
   VECTOR_CODE void operateOnLanes(char op, const __m256d* operands) {
     switch (op) {
-      case '+': return operateOnLanes<'+'>(operands);
-      case '-': return operateOnLanes<'-'>(operands);
-      case '*': return operateOnLanes<'*'>(operands);
-      case '/': return operateOnLanes<'/'>(operands);
-      default: return operateOnLanes<'^'>(operands);
+      case '+': return operateOnLanes<'+', oneOperand>(operands);
+      case '-': return operateOnLanes<'-', oneOperand>(operands);
+      case '*': return operateOnLanes<'*', oneOperand>(operands);
+      case '/': return operateOnLanes<'/', oneOperand>(operands);
+      default: return operateOnLanes<'^', oneOperand>(operands);
     }
   }
 
@@ -336,9 +339,8 @@ class VectorLanes {
     } else if (head < 0) {
       // The number text "x" behind the operator reads 0 and takes the
       // first field along.
-      __m256d zeros[kVectors];
-      for (__m256d& n : zeros) n = _mm256_setzero_pd();
-      operateOnLanes(op, zeros);
+      const __m256d zero = _mm256_setzero_pd();
+      operateOnLanes<true>(op, &zero);
       i = 1;
     } else if (op != 0) {
       __m256d readings[kVectors];

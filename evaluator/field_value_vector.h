@@ -503,10 +503,12 @@ INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
   }
 }
 
-// The field readings are called once for every group and stay one function;
-// the final reading, once for a batch, is inlined into its caller.
+// All three are inlined into their callers: a call of its own cost a
+// reading of a batch as much as a register's reading (the prologue with
+// its stack alignment, the constants loaded again), by callgrind's count
+// of instructions on bench/evaluation_bench.
 template <int n>
-VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
+INLINE_VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
   readingsOf<n, Reading::kField>(a, readings);
 }
 
@@ -515,7 +517,7 @@ VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
 // value gives before replacingFloat's sign of zero. No division, unlike
 // fieldReadingsOf.
 template <int n>
-VECTOR_CODE void replacingReadingsOf(const __m256d* a, __m256d* readings) {
+INLINE_VECTOR_CODE void replacingReadingsOf(const __m256d* a, __m256d* readings) {
   readingsOf<n, Reading::kReplacing>(a, readings);
 }
 

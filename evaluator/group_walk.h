@@ -54,9 +54,11 @@ template <class Lanes>
   const int top = f.groupCount - 1;
   for (int g = 0; g <= top; ++g) {
     const CompiledGroup& group = f.groups[g];
-    lanes.startGroup();
     const CompiledTerm* term = f.terms + group.firstTerm;
     const CompiledTerm* end = term + group.termCount;
+    // A first term that replaces the running value needs no 0 before it;
+    // a run reads the running value before it.
+    if (term == end || term->op != 0 || term->kind == kTermRun) lanes.startGroup();
     for (; term != end; ++term) {
       if (term->kind == kTermRun) {
         lanes.takeRun(f, *term);

@@ -20,10 +20,9 @@ constexpr int kAllLanes = (1 << kLanes) - 1;
 INLINE_VECTOR_CODE int lanesNotSet(__m256d mask) { return _mm256_movemask_pd(mask) ^ kAllLanes; }
 INLINE_VECTOR_CODE int lanesNotSet(__m256i mask) { return lanesNotSet(_mm256_castsi256_pd(mask)); }
 
-// The checks below give the lanes where all is well, and compare the value
-// tested with a constant as value > constant: GCC keeps such a comparison
-// as it is written, where it turns constant > value into its negation and
-// an inversion.
+// The checks below give the lanes where all is well, as masks that their
+// callers combine with and (GCC turns a mask combined with andnot into a
+// comparison, its negation and the andnot).
 
 // Lanes of q whose low 29 bits (the bits a rounding to float drops, for q
 // in the range of normal floats) do not lie from below under to above over
@@ -40,14 +39,14 @@ INLINE_VECTOR_CODE __m256i awayFromFloatMidpoint(__m256d q) {
   return _mm256_cmpgt_epi64(low, _mm256_set1_epi64x(below + above));
 }
 
-// Lanes of q outside 2^-126 <= |q| < 2^127, the range where a float has 24
+// Lanes of q with 2^-126 <= |q| < 2^127, the range where a float has 24
 // bits and a finite neighbour above: the bits without the sign (shifted
 // out), less those of 2^-126, compared unsigned with the width of the
 // range, as a signed comparison after adding 2^63 to both sides.
-INLINE_VECTOR_CODE __m256i outsideNormalFloatRange(__m256d q) {
+INLINE_VECTOR_CODE __m256i inNormalFloatRange(__m256d q) {
   constexpr unsigned long long low = 897ULL << 53, high = 1150ULL << 53;  // 2^-126, 2^127, shifted
   constexpr unsigned long long bias = 1ULL << 63;
   const __m256i shifted = _mm256_slli_epi64(_mm256_castpd_si256(q), 1);
   const __m256i offset = _mm256_add_epi64(shifted, _mm256_set1_epi64x(static_cast<long long>(bias - low)));
-  return _mm256_cmpgt_epi64(offset, _mm256_set1_epi64x(static_cast<long long>(((high - low) ^ bias) - 1)));
+  return _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>((high - low) ^ bias)), offset);
 }
