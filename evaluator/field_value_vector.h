@@ -473,7 +473,9 @@ INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
   constexpr int side = n < kSideBySide ? n : kSideBySide;
   static_assert(n % side == 0);
   __m256d certain[n];
-  for (int first = 0; first < n; first += side) {
+  // All the registers in one such binade: one test of the binade for all.
+  const bool allLowerOnly = n > side && lowerOnlyReadings<n, reading>(a, readings, certain);
+  for (int first = 0; first < n && !allLowerOnly; first += side) {
     if (lowerOnlyReadings<side, reading>(a + first, readings + first, certain + first)) continue;
     if constexpr (reading == Reading::kField) {
       fieldReadingDoubles<side>(a + first, readings + first, certain + first);
