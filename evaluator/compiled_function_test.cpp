@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "evaluator/compiled_batch_vector.h"
+#include "evaluator/field_value.h"
 #include "evaluator/point_eval.h"
 #include "testing/compiled_text.h"
 #include "testing/named_function_arguments.h"
@@ -121,6 +122,56 @@ TEST(CompiledFunction, NamedFunctionsAgreeAtTheirHardArguments) {
       expectSameBatches(f, xs, wanted);
       if (HasFatalFailure()) return;
     }
+  }
+}
+
+// Operations whose result rounded to double lies on a midpoint between two
+// floats while the exact result does not, so that rounding the double to
+// float gives another float than the 64-bit result the text rounds (each
+// case's first operation is checked to be such), and sums that are exactly
+// a midpoint, where the double is right. A sum shows its error in r - a
+// where |a| >= |b| and in r - b where |b| >= |a|: there are cases of both. The operands are numbers of the text or the field
+// of (x+1). One point at a time, and in batches beside ordinary lanes of
+// the same register.
+TEST(CompiledFunction, OperationsNextToAFloatMidpointAgree) {
+  struct Case {
+    const char* text;
+    char op;
+    double n;   // the number operand, or 0 for the field of (x+1)
+    float x;
+    bool hard;  // the double rounded to float is not the text's float
+  };
+  const Case cases[] = {
+      {"(x+16777217)", '+', 16777217.0, 0x1p-30f, true},
+      {"(x-16777217)", '-', 16777217.0, -0x1p-30f, true},
+      // 2^60 + 2^36 + 1, then back into the plain range of the field.
+      {"(x+68719476737-1152921504606846976/1024)", '+', 68719476737.0, 0x1p60f, true},
+      {"(x+16777217)", '+', 16777217.0, 0.0f, false},           // exactly the midpoint
+      {"(x+1)", '+', 1.0, 0x1p-24f, false},                     // exactly the midpoint
+      {"x*(x+1)", '*', 0.0, 0x1.05c89ap+0f, true},
+      {"x*(x+1)", '*', 0.0, 0x1.312dp+0f, true},
+      {"x/(x+1)", '/', 0.0, 0x1.3d70a4p+0f, true},
+  };
+  for (const Case& c : cases) {
+    const double n = c.n != 0 ? c.n : fieldReadingDouble(static_cast<float>(c.x + 1.0L));
+    const long double a = c.x;
+    const long double exact = c.op == '+' ? a + n : c.op == '-' ? a - n : c.op == '*' ? a * n : a / n;
+    const double rounded = c.op == '+'   ? c.x + n
+                           : c.op == '-' ? c.x - n
+                           : c.op == '*' ? c.x * n
+                                         : c.x / n;
+    EXPECT_EQ(static_cast<float>(rounded) != static_cast<float>(exact), c.hard)
+        << c.text << " at " << std::hexfloat << c.x;
+    expectSame(c.text, c.x);
+    CompiledFunction f = compile(c.text);
+    ASSERT_FALSE(f.textual) << c.text;
+    float xs[kBatch];
+    Outcome wanted[kBatch];
+    for (int k = 0; k < kBatch; ++k) {
+      xs[k] = k % 2 == 0 ? c.x : 0.25f * static_cast<float>(k);
+      wanted[k] = textual(f.funzione, f.lung, xs[k]);
+    }
+    expectSameBatches(f, xs, wanted);
   }
 }
 
