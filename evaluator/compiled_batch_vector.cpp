@@ -179,9 +179,12 @@ class VectorLanes {
   VECTOR_CODE void replaceBy(const CompiledTerm& term) {
     __m256d values[kVectors];
     if (term.kind == kTermGroup && f_.groups[term.group].fieldReplaces) {
-      // storeField kept the float already; a field's reading is finite.
+      // storeField kept the float already, finite unless the scalar code
+      // read some lane.
       for (int v = 0; v < kVectors; ++v)
-        accum_[v] = _mm256_add_pd(fieldValues_[term.group][v], _mm256_setzero_pd());
+        values[v] = _mm256_add_pd(fieldValues_[term.group][v], _mm256_setzero_pd());
+      if (scalarReadings_[term.group]) return keepFinite(values);
+      for (int v = 0; v < kVectors; ++v) accum_[v] = values[v];
       return;
     }
     if (term.kind == kTermGroup) {
@@ -225,28 +228,38 @@ class VectorLanes {
   }
 
   // A field that replaces the running value is kept as the float its
-  // reading gives there, read without a division.
+  // reading gives there, read without a division. The vector code reads
+  // plain fields alone, whose readings are finite; only where the scalar
+  // code read some lane (a field with an exponent reads as up to 3.403e38,
+  // beyond the float range) does the group that reads the field look for
+  // values that are not finite.
   VECTOR_CODE void storeField(int group) {
     if (f_.groups[group].fieldReplaces) {
-      vector_field::replacingReadingsOf<kVectors>(accum_, fieldValues_[group]);
+      scalarReadings_[group] = vector_field::replacingReadingsOf<kVectors>(accum_, fieldValues_[group]);
     } else {
       vector_field::fieldReadingsOf<kVectors>(accum_, fieldValues_[group]);
     }
   }
 
-  // The field replaces the running value; its reading is finite.
+  // The field replaces the running value, as in replaceBy.
   VECTOR_CODE void rereadField() {
     __m256d readings[kVectors];
-    vector_field::replacingReadingsOf<kVectors>(accum_, readings);
-    for (int v = 0; v < kVectors; ++v) accum_[v] = _mm256_add_pd(readings[v], _mm256_setzero_pd());
+    const bool scalar = vector_field::replacingReadingsOf<kVectors>(accum_, readings);
+    for (int v = 0; v < kVectors; ++v) readings[v] = _mm256_add_pd(readings[v], _mm256_setzero_pd());
+    if (scalar) return keepFinite(readings);
+    for (int v = 0; v < kVectors; ++v) accum_[v] = readings[v];
   }
 
-  // The running values are finite after every step, and so is the reading
-  // of a field of nine characters.
+  // The final reading, finite but where the scalar code read a lane (see
+  // storeField).
   VECTOR_CODE void finish() {
     __m256d results[kVectors];
-    vector_field::finalReadingsOf<kVectors>(accum_, results);
-    for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(values_ + v * kLanes, _mm256_cvtpd_ps(results[v]));
+    const __m256d* finals = results;
+    if (vector_field::finalReadingsOf<kVectors>(accum_, results)) {
+      keepFinite(results);
+      finals = accum_;
+    }
+    for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(values_ + v * kLanes, _mm256_cvtpd_ps(finals[v]));
     // Points rarely fail: a batch without a failed point clears its flags
     // in one store. The loop works on copies, since a store through the
     // flags (unsigned char) could alias every member and would make each
@@ -366,6 +379,9 @@ class VectorLanes {
   float* values_;
   unsigned char* failed_;
   __m256d fieldValues_[kMaxGroups + 1][kVectors];
+  // For a group whose field replaces the running value: whether the scalar
+  // code read some lane of it (storeField).
+  bool scalarReadings_[kMaxGroups + 1];
   __m256d accum_[kVectors];
   std::uint64_t failedPoints_ = 0;  // bit k for point k
 };

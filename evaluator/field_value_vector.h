@@ -468,8 +468,11 @@ INLINE_VECTOR_CODE bool lowerOnlyReadings(const __m256d* a, __m256d* readings, _
   return true;
 }
 
+// True when some lane was read by the scalar code: only those lanes can
+// have a reading beyond the float range (a field with an exponent reads as
+// up to 3.403e38), since the vector code reads plain fields alone.
 template <int n, Reading reading>
-INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
+INLINE_VECTOR_CODE bool readingsOf(const __m256d* a, __m256d* readings) {
   constexpr int side = n < kSideBySide ? n : kSideBySide;
   static_assert(n % side == 0);
   __m256d certain[n];
@@ -487,7 +490,7 @@ INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
   // are looked at one register at a time only when it finds one.
   __m256d allCertain = certain[0];
   for (int v = 1; v < n; ++v) allCertain = _mm256_and_pd(allCertain, certain[v]);
-  if (_mm256_testc_pd(allCertain, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)))) return;
+  if (_mm256_testc_pd(allCertain, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)))) return false;
   for (int v = 0; v < n; ++v) {
     const int scalarLanes = lanesNotSet(certain[v]);
     if (scalarLanes == 0) continue;
@@ -503,6 +506,7 @@ INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
       }
     }
   }
+  return true;
 }
 
 // All three are inlined into their callers: a call of its own cost a
@@ -510,8 +514,8 @@ INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings) {
 // its stack alignment, the constants loaded again), by callgrind's count
 // of instructions on bench/evaluation_bench.
 template <int n>
-INLINE_VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
-  readingsOf<n, Reading::kField>(a, readings);
+INLINE_VECTOR_CODE bool fieldReadingsOf(const __m256d* a, __m256d* readings) {
+  return readingsOf<n, Reading::kField>(a, readings);
 }
 
 // The floats of the fields' readings rounded to double (float of
@@ -519,13 +523,13 @@ INLINE_VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
 // value gives before replacingFloat's sign of zero. No division, unlike
 // fieldReadingsOf.
 template <int n>
-INLINE_VECTOR_CODE void replacingReadingsOf(const __m256d* a, __m256d* readings) {
-  readingsOf<n, Reading::kReplacing>(a, readings);
+INLINE_VECTOR_CODE bool replacingReadingsOf(const __m256d* a, __m256d* readings) {
+  return readingsOf<n, Reading::kReplacing>(a, readings);
 }
 
 template <int n>
-INLINE_VECTOR_CODE void finalReadingsOf(const __m256d* a, __m256d* readings) {
-  readingsOf<n, Reading::kFinal>(a, readings);
+INLINE_VECTOR_CODE bool finalReadingsOf(const __m256d* a, __m256d* readings) {
+  return readingsOf<n, Reading::kFinal>(a, readings);
 }
 
 }  // namespace vector_field
