@@ -181,11 +181,13 @@ class VectorLanes {
     if (term.kind == kTermGroup && f_.groups[term.group].fieldReplaces) {
       // storeField kept the float already, finite unless the scalar code
       // read some lane.
-      for (int v = 0; v < kVectors; ++v)
-        values[v] = _mm256_add_pd(fieldValues_[term.group][v], _mm256_setzero_pd());
-      if (scalarReadings_[term.group]) return keepFinite(values);
-      for (int v = 0; v < kVectors; ++v) accum_[v] = values[v];
-      return;
+      const __m256d* field = fieldValues_[term.group];
+      if (!scalarReadings_[term.group]) {
+        for (int v = 0; v < kVectors; ++v) accum_[v] = _mm256_add_pd(field[v], _mm256_setzero_pd());
+        return;
+      }
+      for (int v = 0; v < kVectors; ++v) values[v] = _mm256_add_pd(field[v], _mm256_setzero_pd());
+      return keepFinite(values);
     }
     if (term.kind == kTermGroup) {
       for (int v = 0; v < kVectors; ++v) values[v] = asReplacingFloat(fieldValues_[term.group][v]);
@@ -244,10 +246,12 @@ class VectorLanes {
   // The field replaces the running value, as in replaceBy.
   VECTOR_CODE void rereadField() {
     __m256d readings[kVectors];
-    const bool scalar = vector_field::replacingReadingsOf<kVectors>(accum_, readings);
+    if (!vector_field::replacingReadingsOf<kVectors>(accum_, readings)) {
+      for (int v = 0; v < kVectors; ++v) accum_[v] = _mm256_add_pd(readings[v], _mm256_setzero_pd());
+      return;
+    }
     for (int v = 0; v < kVectors; ++v) readings[v] = _mm256_add_pd(readings[v], _mm256_setzero_pd());
-    if (scalar) return keepFinite(readings);
-    for (int v = 0; v < kVectors; ++v) accum_[v] = readings[v];
+    keepFinite(readings);
   }
 
   // The final reading, finite but where the scalar code read a lane (see
