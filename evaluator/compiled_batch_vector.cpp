@@ -179,15 +179,10 @@ class VectorLanes {
   VECTOR_CODE void replaceBy(const CompiledTerm& term) {
     __m256d values[kVectors];
     if (term.kind == kTermGroup && f_.groups[term.group].fieldReplaces) {
-      // storeField kept the float already, finite unless the scalar code
-      // read some lane.
+      // storeField kept the float already, finite (see there).
       const __m256d* field = fieldValues_[term.group];
-      if (!scalarReadings_[term.group]) {
-        for (int v = 0; v < kVectors; ++v) accum_[v] = _mm256_add_pd(field[v], _mm256_setzero_pd());
-        return;
-      }
-      for (int v = 0; v < kVectors; ++v) values[v] = _mm256_add_pd(field[v], _mm256_setzero_pd());
-      return keepFinite(values);
+      for (int v = 0; v < kVectors; ++v) accum_[v] = _mm256_add_pd(field[v], _mm256_setzero_pd());
+      return;
     }
     if (term.kind == kTermGroup) {
       for (int v = 0; v < kVectors; ++v) values[v] = asReplacingFloat(fieldValues_[term.group][v]);
@@ -230,40 +225,34 @@ class VectorLanes {
   }
 
   // A field that replaces the running value is kept as the float its
-  // reading gives there, read without a division. The vector code reads
-  // plain fields alone, whose readings are finite; only where the scalar
-  // code read some lane (a field with an exponent reads as up to 3.403e38,
-  // beyond the float range) does the group that reads the field look for
-  // values that are not finite.
+  // reading gives there, read without a division. Only a lane read by the
+  // scalar code can have a float reading beyond the float range (a field
+  // with an exponent reads as up to 3.403e38): such a lane fails here and
+  // goes on with 0, where the text fails it at the group that reads the
+  // field. That field is read there alone, and a failed point gives 0 and
+  // its failure whatever its lane does in between, so the outcome is the
+  // same; the usual step needs no test.
   VECTOR_CODE void storeField(int group) {
+    __m256d* field = fieldValues_[group];
     if (f_.groups[group].fieldReplaces) {
-      scalarReadings_[group] = vector_field::replacingReadingsOf<kVectors>(accum_, fieldValues_[group]);
+      vector_field::replacingReadingsOf<kVectors>(accum_, field, failAndZero(field));
     } else {
-      vector_field::fieldReadingsOf<kVectors>(accum_, fieldValues_[group]);
+      vector_field::fieldReadingsOf<kVectors>(accum_, field);
     }
   }
 
   // The field replaces the running value, as in replaceBy.
   VECTOR_CODE void rereadField() {
     __m256d readings[kVectors];
-    if (!vector_field::replacingReadingsOf<kVectors>(accum_, readings)) {
-      for (int v = 0; v < kVectors; ++v) accum_[v] = _mm256_add_pd(readings[v], _mm256_setzero_pd());
-      return;
-    }
-    for (int v = 0; v < kVectors; ++v) readings[v] = _mm256_add_pd(readings[v], _mm256_setzero_pd());
-    keepFinite(readings);
+    vector_field::replacingReadingsOf<kVectors>(accum_, readings, failAndZero(readings));
+    for (int v = 0; v < kVectors; ++v) accum_[v] = _mm256_add_pd(readings[v], _mm256_setzero_pd());
   }
 
-  // The final reading, finite but where the scalar code read a lane (see
-  // storeField).
+  // The final reading, failed where it is not finite (see storeField).
   VECTOR_CODE void finish() {
     __m256d results[kVectors];
-    const __m256d* finals = results;
-    if (vector_field::finalReadingsOf<kVectors>(accum_, results)) {
-      keepFinite(results);
-      finals = accum_;
-    }
-    for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(values_ + v * kLanes, _mm256_cvtpd_ps(finals[v]));
+    vector_field::finalReadingsOf<kVectors>(accum_, results, failAndZero(results));
+    for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(values_ + v * kLanes, _mm256_cvtpd_ps(results[v]));
     // Points rarely fail: a batch without a failed point clears its flags
     // in one store. The loop works on copies, since a store through the
     // flags (unsigned char) could alias every member and would make each
@@ -289,6 +278,18 @@ class VectorLanes {
   void fail(int vector, int lanes) {
     if (lanes != 0) failedPoints_ |= static_cast<std::uint64_t>(lanes) << (vector * kLanes);
   }
+
+  // What the field readings call for a lane whose float reading is not
+  // finite: it fails, and its reading in readings becomes 0.
+  struct FailAndZero {
+    VectorLanes& lanes;
+    __m256d* readings;
+    void operator()(int vector, int lane) const {
+      lanes.fail(vector, 1 << lane);
+      readings[vector][lane] = 0;
+    }
+  };
+  FailAndZero failAndZero(__m256d* readings) { return {*this, readings}; }
 
   // accum_ = values, with the lanes that are not finite failed.
   INLINE_VECTOR_CODE void keepFinite(const __m256d* values) {
@@ -383,9 +384,6 @@ class VectorLanes {
   float* values_;
   unsigned char* failed_;
   __m256d fieldValues_[kMaxGroups + 1][kVectors];
-  // For a group whose field replaces the running value: whether the scalar
-  // code read some lane of it (storeField).
-  bool scalarReadings_[kMaxGroups + 1];
   __m256d accum_[kVectors];
   std::uint64_t failedPoints_ = 0;  // bit k for point k
 };

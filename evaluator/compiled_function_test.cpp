@@ -87,7 +87,8 @@ TEST(CompiledFunction, MatchesTheWorkedExamples) {
   const char* texts[] = {"sen(x)+2", "((x+1)*2)", "x*2+1", "x", "ln(x)", "cos(ln(x))",
                          "2+3*4", "(2*3)+2", "-(x)", "-x", "2*x", "x^", "rad(x-1)",
                          "(x+1)*((x+2)*3)", "((x-1)*2)", "2*ln(x)", "1/x", "tan(x)/(x)",
-                         "rad(x)", "x^2", "((x^2)*3)+1", "-(x)*0", "((x+9))", "(x)", "x(x)"};
+                         "rad(x)", "x^2", "((x^2)*3)+1", "-(x)*0", "((x+9))", "(x)", "x(x)",
+                         "((x+9)*(x))", "(x)((x+9))"};
   // The largest floats write the field "3.403e+38", whose reading is beyond
   // the float range.
   const float xs[] = {0.5f, 0.0f, 0.3f, 0.7f,   2.0f,   -0.5f,     -0.0f,

@@ -468,11 +468,18 @@ INLINE_VECTOR_CODE bool lowerOnlyReadings(const __m256d* a, __m256d* readings, _
   return true;
 }
 
-// True when some lane was read by the scalar code: only those lanes can
-// have a reading beyond the float range (a field with an exponent reads as
-// up to 3.403e38), since the vector code reads plain fields alone.
-template <int n, Reading reading>
-INLINE_VECTOR_CODE bool readingsOf(const __m256d* a, __m256d* readings) {
+// Only the lanes read by the scalar code can have a float reading beyond
+// the float range (a field with an exponent reads as up to 3.403e38), since
+// the vector code reads plain fields alone: for such a lane of a float
+// reading notFinite(register, lane) is called, in the scalar code's branch,
+// and the reading is left as it is.
+struct IgnoreNotFinite {
+  void operator()(int, int) const {}
+};
+
+template <int n, Reading reading, class NotFinite = IgnoreNotFinite>
+INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings,
+                                   const NotFinite& notFinite = {}) {
   constexpr int side = n < kSideBySide ? n : kSideBySide;
   static_assert(n % side == 0);
   __m256d certain[n];
@@ -490,7 +497,7 @@ INLINE_VECTOR_CODE bool readingsOf(const __m256d* a, __m256d* readings) {
   // are looked at one register at a time only when it finds one.
   __m256d allCertain = certain[0];
   for (int v = 1; v < n; ++v) allCertain = _mm256_and_pd(allCertain, certain[v]);
-  if (_mm256_testc_pd(allCertain, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)))) return false;
+  if (_mm256_testc_pd(allCertain, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)))) return;
   for (int v = 0; v < n; ++v) {
     const int scalarLanes = lanesNotSet(certain[v]);
     if (scalarLanes == 0) continue;
@@ -499,14 +506,15 @@ INLINE_VECTOR_CODE bool readingsOf(const __m256d* a, __m256d* readings) {
       const float value = static_cast<float>(a[v][k]);
       if constexpr (reading == Reading::kField) {
         readings[v][k] = fieldReadingDouble(value);
-      } else if constexpr (reading == Reading::kFinal) {
-        readings[v][k] = fieldReadingFloat(value);
       } else {
-        readings[v][k] = static_cast<float>(fieldReadingDouble(value));
+        const float floatReading = reading == Reading::kFinal
+                                       ? fieldReadingFloat(value)
+                                       : static_cast<float>(fieldReadingDouble(value));
+        readings[v][k] = floatReading;
+        if (!std::isfinite(floatReading)) notFinite(v, k);
       }
     }
   }
-  return true;
 }
 
 // All three are inlined into their callers: a call of its own cost a
@@ -514,22 +522,24 @@ INLINE_VECTOR_CODE bool readingsOf(const __m256d* a, __m256d* readings) {
 // its stack alignment, the constants loaded again), by callgrind's count
 // of instructions on bench/evaluation_bench.
 template <int n>
-INLINE_VECTOR_CODE bool fieldReadingsOf(const __m256d* a, __m256d* readings) {
-  return readingsOf<n, Reading::kField>(a, readings);
+INLINE_VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
+  readingsOf<n, Reading::kField>(a, readings);
 }
 
 // The floats of the fields' readings rounded to double (float of
 // fieldReadingDouble), in doubles: what a field that replaces the running
 // value gives before replacingFloat's sign of zero. No division, unlike
 // fieldReadingsOf.
-template <int n>
-INLINE_VECTOR_CODE bool replacingReadingsOf(const __m256d* a, __m256d* readings) {
-  return readingsOf<n, Reading::kReplacing>(a, readings);
+template <int n, class NotFinite = IgnoreNotFinite>
+INLINE_VECTOR_CODE void replacingReadingsOf(const __m256d* a, __m256d* readings,
+                                            const NotFinite& notFinite = {}) {
+  readingsOf<n, Reading::kReplacing>(a, readings, notFinite);
 }
 
-template <int n>
-INLINE_VECTOR_CODE bool finalReadingsOf(const __m256d* a, __m256d* readings) {
-  return readingsOf<n, Reading::kFinal>(a, readings);
+template <int n, class NotFinite = IgnoreNotFinite>
+INLINE_VECTOR_CODE void finalReadingsOf(const __m256d* a, __m256d* readings,
+                                        const NotFinite& notFinite = {}) {
+  readingsOf<n, Reading::kFinal>(a, readings, notFinite);
 }
 
 }  // namespace vector_field
