@@ -8,14 +8,16 @@
 // it cannot be sure of. Only the x86-64 vector files include it.
 //
 // Hot: the reading of every group's field of every point of a run goes
-// through fieldReadingsOf, and the final reading of every point through
-// finalReadingsOf; measured with bench/evaluation_bench (BM_CompiledBatch),
-// where they are most of a batch's time for short texts (about 60% of
-// ((x+1)*2), by perf record on one core). Each operation saved on a
-// register counts: the exponent is chosen before the digits are formed,
-// lanes that share a binade keep their sign through the digits, the checks
-// flag lanes as masks tested once for all registers, and the final reading
-// multiplies by a reciprocal where the field reading divides.
+// through fieldReadingsOf or replacingReadingsOf, and the final reading of
+// every point through finalReadingsOf; measured with bench/evaluation_bench
+// (BM_CompiledBatch, and callgrind's count of its instructions), where they
+// are about half of a batch's time for short texts such as ((x+1)*2). Each
+// operation saved on a register counts: a batch whose lanes share a binade
+// with one exponent is read with that binade's constants alone, the
+// exponent is otherwise chosen before the digits are formed, lanes that
+// share a binade keep their sign through the digits, the checks give
+// certain lanes as masks tested once for all registers, and the float
+// readings multiply by a reciprocal where the double reading divides.
 
 #include <bit>
 #include <cmath>
@@ -420,9 +422,10 @@ INLINE_VECTOR_CODE void fieldReadingFloats(const __m256d* a, __m256d* readings, 
 // The value fields of n registers (a batch) read back: as double; for the
 // final reading as float (in doubles); or, for a field that replaces the
 // running value, as double rounded to float (in doubles), which is the
-// final reading's vector part with another scalar fallback. The vector part is done
-// kSideBySide registers at a time, so that their long chains of dependent
-// operations overlap; more would not fit in the 16 registers.
+// final reading's vector part with another scalar fallback. Outside the
+// binades of lowerOnlyReadings the vector part is done kSideBySide
+// registers at a time, so that their long chains of dependent operations
+// overlap; more would not fit in the 16 registers.
 inline constexpr int kSideBySide = 4;
 
 enum class Reading { kField, kFinal, kReplacing };
