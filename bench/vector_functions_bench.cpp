@@ -8,6 +8,7 @@
 
 #include "evaluator/arithmetic.h"
 #include "evaluator/compiled_batch_vector.h"
+#include "evaluator/compiled_function.h"
 #include "evaluator/group_scan.h"
 #include "evaluator/vector_functions.h"
 
@@ -50,9 +51,9 @@ void BM_Libm(benchmark::State& state) {
   state.SetLabel(kFunctions[state.range(0)].name);
 }
 
-// As the vector batch does it: eight registers (32 points) to a call, the
-// flagged lanes redone by applyFunction.
-constexpr int kRegisters = 8;
+// As the vector batch does it: a batch's registers (kBatch points) to a
+// call, the flagged lanes redone by applyFunction.
+constexpr int kRegisters = kBatch / 4;
 
 VECTOR_CODE void evaluateAll(int arg, const std::vector<float>& xs, std::vector<float>& out) {
   for (std::size_t first = 0; first + 4 * kRegisters <= xs.size(); first += 4 * kRegisters) {
