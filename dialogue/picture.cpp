@@ -14,7 +14,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/float_format.h"
@@ -106,15 +109,149 @@ std::string utf8(const char* text, int length) {
 
 enum Align { kAlignLeft, kAlignCentre, kAlignRight };
 
+// The texts of a PNG, drawn once for all its strips. Strips drawn at once
+// on many threads that each draw their texts wait for each other: cairo
+// holds a font's glyphs under one lock while it measures or draws them, and
+// a thread that waits there sleeps, which took this machine's host 50 to
+// 500 us to undo. Drawn first on one thread, each text on an image of its
+// own, the texts are laid over each strip they touch (the first strip's
+// thread draws them, while the others draw what needs no text, and wait for
+// them where they need them); a text laid over the
+// picture gives the pixels it gives drawn on it (its colour is opaque: the
+// image holds the colour times each pixel's coverage, which laying it over
+// adds to the rest of the pixel as drawing the text would). Measured on the
+// picture of a 10,000,000-part run on 15 cores (tools/picture_timing.sh
+// with timers around each strip): the strips across the plot area took 2.1
+// to 2.5 ms to draw each, 1.2 to 1.6 without their texts, 0.45 on one
+// thread.
+enum TextGroup { kTickTexts, kLegendTexts, kTitleTexts, kCaptionTexts, kTextGroups };
+
+struct TextImage {
+  int left, top, width, height;  // in pixels of the picture
+  cairo_surface_t* image;
+};
+
+struct PictureTexts {
+  // Every width the layout asked for, in the order of each group: a strip
+  // that draws a group lays it out with them, without the font.
+  std::vector<double> widths[kTextGroups];
+  std::vector<TextImage> images;
+  enum State { kNotRecorded, kRecording, kRecorded, kFailed };
+  std::atomic<int> state{kNotRecorded};
+  cairo_status_t failedStatus = CAIRO_STATUS_SUCCESS;  // why the recording failed
+  PictureTexts() = default;
+  PictureTexts(const PictureTexts&) = delete;
+  PictureTexts& operator=(const PictureTexts&) = delete;
+  ~PictureTexts() {
+    for (const TextImage& t : images) cairo_surface_destroy(t.image);
+  }
+};
+
+// How the texts of a drawing are drawn: made into texts (recording), or
+// taken from texts, which a strip lays over itself at its end. A drawing
+// without one draws its texts on its surface.
+struct TextPass {
+  PictureTexts* texts;
+  bool recording;
+  TextGroup group = kTickTexts;
+  int next[kTextGroups] = {};
+};
+
+const cairo_user_data_key_t kTextPassKey = {};
+
+TextPass* textPassOf(cairo_t* cr) { return static_cast<TextPass*>(cairo_get_user_data(cr, &kTextPassKey)); }
+
+void beginTextGroup(cairo_t* cr, TextGroup group) {
+  if (TextPass* pass = textPassOf(cr)) pass->group = group;
+}
+
+// Once the texts are recorded (or their recording failed), true when they
+// were.
+bool awaitTexts(const PictureTexts& texts) {
+  int state;
+  while ((state = texts.state.load(std::memory_order_acquire)) < PictureTexts::kRecorded) std::this_thread::yield();
+  return state == PictureTexts::kRecorded;
+}
+
+// The next width recorded for the pass's group; 0 past what was recorded
+// (a failed recording, which fails the picture).
+double recordedWidth(TextPass& pass) {
+  const std::vector<double>& widths = pass.texts->widths[pass.group];
+  if (!awaitTexts(*pass.texts) || pass.next[pass.group] >= static_cast<int>(widths.size())) return 0;
+  return widths[pass.next[pass.group]++];
+}
+
+// The width of text in cr's font; recorded by a recording pass, taken from
+// it by the strips.
+double textWidth(cairo_t* cr, const char* text) {
+  TextPass* pass = textPassOf(cr);
+  if (pass && !pass->recording) return recordedWidth(*pass);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text, &extents);
+  if (pass) pass->texts->widths[pass->group].push_back(extents.x_advance);
+  return extents.x_advance;
+}
+
+// Pixels kept around the ink of a text's image: antialiasing shades a
+// pixel beyond it.
+constexpr int kTextImageMargin = 2;
+
+// text as drawn at (x, y) with cr's font and source, on an image of its
+// own covering its ink.
+void recordTextImage(cairo_t* cr, const char* text, double x, double y, const cairo_text_extents_t& extents,
+                     PictureTexts& texts) {
+  if (extents.width <= 0 || extents.height <= 0) return;
+  const int left = static_cast<int>(std::floor(x + extents.x_bearing)) - kTextImageMargin;
+  const int top = static_cast<int>(std::floor(y + extents.y_bearing)) - kTextImageMargin;
+  const int right = static_cast<int>(std::ceil(x + extents.x_bearing + extents.width)) + kTextImageMargin;
+  const int bottom = static_cast<int>(std::ceil(y + extents.y_bearing + extents.height)) + kTextImageMargin;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+  cairo_surface_set_device_offset(image, -left, -top);
+  cairo_t* on = cairo_create(image);
+  cairo_set_source(on, cairo_get_source(cr));
+  cairo_set_font_face(on, cairo_get_font_face(cr));
+  cairo_matrix_t font;
+  cairo_get_font_matrix(cr, &font);
+  cairo_set_font_matrix(on, &font);
+  cairo_move_to(on, x, y);
+  cairo_show_text(on, text);
+  if (cairo_status(on) != CAIRO_STATUS_SUCCESS) texts.failedStatus = cairo_status(on);
+  cairo_destroy(on);
+  cairo_surface_flush(image);
+  // As a source its pixels lie where layTexts puts them.
+  cairo_surface_set_device_offset(image, 0, 0);
+  texts.images.push_back({left, top, right - left, bottom - top, image});
+}
+
 // Draws text with its baseline at y; returns its width.
 double drawText(cairo_t* cr, const char* text, double x, double y, Align align) {
+  TextPass* pass = textPassOf(cr);
+  if (pass && !pass->recording) return recordedWidth(*pass);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text, &extents);
   if (align == kAlignCentre) x -= extents.x_advance / 2;
   if (align == kAlignRight) x -= extents.x_advance;
-  cairo_move_to(cr, x, y);
-  cairo_show_text(cr, text);
+  if (pass) {
+    pass->texts->widths[pass->group].push_back(extents.x_advance);
+    recordTextImage(cr, text, x, y, extents, *pass->texts);
+  } else {
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, text);
+  }
   return extents.x_advance;
+}
+
+// Lays the recorded texts that touch rows top to bottom over cr; false
+// when they could not be recorded.
+bool layTexts(cairo_t* cr, const PictureTexts& texts, double top, double bottom) {
+  if (!awaitTexts(texts)) return false;
+  for (const TextImage& t : texts.images) {
+    if (t.top >= bottom || t.top + t.height <= top) continue;
+    cairo_set_source_surface(cr, t.image, t.left, t.top);
+    cairo_rectangle(cr, t.left, t.top, t.width, t.height);
+    cairo_fill(cr);
+  }
+  return true;
 }
 
 // The pictures' font, DejaVu Sans of Debian's fonts-dejavu-core, read from
@@ -336,6 +473,7 @@ void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoin
   }
   cairo_stroke(cr);
 
+  beginTextGroup(cr, kTickTexts);
   setFont(cr, kTextSize, false);
   if (xTicks.labelled)
     for (int k = 0; k < xTicks.count; ++k)
@@ -357,6 +495,7 @@ void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoin
 }
 
 void drawLegend(cairo_t* cr, const PicturePoints& p, double y) {
+  beginTextGroup(cr, kLegendTexts);
   setFont(cr, kTextSize, false);
   double x = kLeft;
   auto label = [&](const char* text) {
@@ -411,10 +550,10 @@ void drawTitle(cairo_t* cr, const PictureCaption& caption) {
   const std::string title = "Integrale definito da " + floatText(caption.a) + " a " + floatText(caption.b) +
                             " di  f(x) = " + utf8(caption.funzione, caption.lung);
   constexpr double kRoom = kPictureWidth - kLeft - 20;
+  beginTextGroup(cr, kTitleTexts);
   setFont(cr, kTitleSize, true);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, title.c_str(), &extents);
-  if (extents.x_advance > kRoom) setFont(cr, kTitleSize * kRoom / extents.x_advance, true);
+  const double width = textWidth(cr, title.c_str());
+  if (width > kRoom) setFont(cr, kTitleSize * kRoom / width, true);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   drawText(cr, title.c_str(), kLeft, 38, kAlignLeft);
 }
@@ -424,6 +563,7 @@ void drawTitle(cairo_t* cr, const PictureCaption& caption) {
 // theoretical value and the error when one was given; with the second
 // opinion, its figure in brackets after each of the run's own.
 void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
+  beginTextGroup(cr, kCaptionTexts);
   setFont(cr, kTextSize, false);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   constexpr double kTopLine = kBottom + 108, kLineHeight = 23, kRightColumn = 620;
@@ -503,6 +643,35 @@ void drawPicture(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
   if (below) drawLegend(cr, p, kBottom + 72);
   if (above) drawTitle(cr, caption);
   if (below) drawCaption(cr, p, caption);
+  if (const TextPass* pass = textPassOf(cr); pass && !pass->recording) layTexts(cr, *pass->texts, top, bottom);
+}
+
+// The texts of the picture, and the widths their layout takes, recorded
+// for its strips: the parts of the picture that hold text drawn once on an
+// image surface of a pixel (every image surface draws text alike), the
+// texts on images of their own. Sets texts.state to kRecorded, or to
+// kFailed with the reason in texts.failedStatus.
+void recordTexts(const PicturePoints& p, const PictureCaption& caption, PictureTexts& texts) {
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  TextPass pass{&texts, true};
+  cairo_set_user_data(cr, &kTextPassKey, &pass, nullptr);
+  try {
+    PictureFrame frame;
+    framePicture(p, frame);
+    drawFrameAndTicks(cr, frame, p);
+    drawLegend(cr, p, kBottom + 72);
+    drawTitle(cr, caption);
+    drawCaption(cr, p, caption);
+  } catch (const std::bad_alloc&) {
+    texts.failedStatus = CAIRO_STATUS_NO_MEMORY;
+  }
+  if (texts.failedStatus == CAIRO_STATUS_SUCCESS && cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+    texts.failedStatus = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  texts.state.store(texts.failedStatus == CAIRO_STATUS_SUCCESS ? PictureTexts::kRecorded : PictureTexts::kFailed,
+                    std::memory_order_release);
 }
 
 cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsigned int length) {
@@ -520,9 +689,13 @@ cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsi
 // by pixel.
 constexpr int kStripMargin = 2;
 
-// The whole picture drawn on surface; the drawing's cairo status.
-cairo_status_t drawOn(cairo_surface_t* surface, const PicturePoints& points, const PictureCaption& caption) {
+// The whole picture drawn on surface, its texts laid from texts where
+// given; the drawing's cairo status.
+cairo_status_t drawOn(cairo_surface_t* surface, const PicturePoints& points, const PictureCaption& caption,
+                      PictureTexts* texts = nullptr) {
   cairo_t* cr = cairo_create(surface);
+  TextPass pass{texts, false};
+  if (texts) cairo_set_user_data(cr, &kTextPassKey, &pass, nullptr);
   drawPicture(cr, points, caption);
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
@@ -536,14 +709,20 @@ cairo_status_t drawOn(cairo_surface_t* surface, const PicturePoints& points, con
 // rows are in its cache.
 cairo_status_t drawPng(ReplacementFile& file, const PicturePoints& points, const PictureCaption& caption,
                        const PictureStart* start) {
+  PictureTexts texts;
   std::atomic<int> drawStatus{CAIRO_STATUS_SUCCESS};
   auto drawRows = [&](int first, int count, unsigned char* pixels, int stride) {
+    // The first strip's thread records the texts before its strip.
+    int unclaimed = PictureTexts::kNotRecorded;
+    if (texts.state.compare_exchange_strong(unclaimed, PictureTexts::kRecording))
+      recordTexts(points, caption, texts);
     cairo_surface_t* strip =
         cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, kPictureWidth, count, stride);
     cairo_surface_set_device_offset(strip, 0, -first);
-    cairo_status_t status = drawOn(strip, points, caption);
+    cairo_status_t status = drawOn(strip, points, caption, &texts);
     cairo_surface_flush(strip);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(strip);
+    if (status == CAIRO_STATUS_SUCCESS && texts.state.load() == PictureTexts::kFailed) status = texts.failedStatus;
     cairo_surface_destroy(strip);
     if (status == CAIRO_STATUS_SUCCESS) return 0;
     int none = CAIRO_STATUS_SUCCESS;
