@@ -124,7 +124,7 @@ enum Align { kAlignLeft, kAlignCentre, kAlignRight };
 // with timers around each strip): the strips across the plot area took 2.1
 // to 2.5 ms to draw each, 1.2 to 1.6 without their texts, 0.45 on one
 // thread.
-enum TextGroup { kTickTexts, kLegendTexts, kTitleTexts, kCaptionTexts, kTextGroups };
+enum TextGroup { kTickTexts, kLegendTexts, kTitleTexts, kCaptionTexts };
 
 struct TextImage {
   int left, top, width, height;  // in pixels of the picture
@@ -132,9 +132,10 @@ struct TextImage {
 };
 
 struct PictureTexts {
-  // Every width the layout asked for, in the order of each group: a strip
-  // that draws a group lays it out with them, without the font.
-  std::vector<double> widths[kTextGroups];
+  // The widths of the legend's texts, in order: a strip lays the legend out
+  // with them, without the font. (Of the others, a strip needs no width:
+  // each text's image is where the text goes.)
+  std::vector<double> legendWidths;
   std::vector<TextImage> images;
   enum State { kNotRecorded, kRecording, kRecorded, kFailed };
   std::atomic<int> state{kNotRecorded};
@@ -154,7 +155,7 @@ struct TextPass {
   PictureTexts* texts;
   bool recording;
   TextGroup group = kTickTexts;
-  int next[kTextGroups] = {};
+  int nextLegendWidth = 0;
 };
 
 const cairo_user_data_key_t kTextPassKey = {};
@@ -173,12 +174,15 @@ bool awaitTexts(const PictureTexts& texts) {
   return state == PictureTexts::kRecorded;
 }
 
-// The next width recorded for the pass's group; 0 past what was recorded
-// (a failed recording, which fails the picture).
+// For a strip, the width of the next text of the pass's group: the
+// legend's as recorded, once it is (0 past what was recorded, a failed
+// recording, which fails the picture); 0 for the others, which the strip
+// does not wait for.
 double recordedWidth(TextPass& pass) {
-  const std::vector<double>& widths = pass.texts->widths[pass.group];
-  if (!awaitTexts(*pass.texts) || pass.next[pass.group] >= static_cast<int>(widths.size())) return 0;
-  return widths[pass.next[pass.group]++];
+  if (pass.group != kLegendTexts) return 0;
+  const std::vector<double>& widths = pass.texts->legendWidths;
+  if (!awaitTexts(*pass.texts) || pass.nextLegendWidth >= static_cast<int>(widths.size())) return 0;
+  return widths[pass.nextLegendWidth++];
 }
 
 // The width of text in cr's font; recorded by a recording pass, taken from
@@ -188,7 +192,7 @@ double textWidth(cairo_t* cr, const char* text) {
   if (pass && !pass->recording) return recordedWidth(*pass);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text, &extents);
-  if (pass) pass->texts->widths[pass->group].push_back(extents.x_advance);
+  if (pass && pass->group == kLegendTexts) pass->texts->legendWidths.push_back(extents.x_advance);
   return extents.x_advance;
 }
 
@@ -232,7 +236,7 @@ double drawText(cairo_t* cr, const char* text, double x, double y, Align align) 
   if (align == kAlignCentre) x -= extents.x_advance / 2;
   if (align == kAlignRight) x -= extents.x_advance;
   if (pass) {
-    pass->texts->widths[pass->group].push_back(extents.x_advance);
+    if (pass->group == kLegendTexts) pass->texts->legendWidths.push_back(extents.x_advance);
     recordTextImage(cr, text, x, y, extents, *pass->texts);
   } else {
     cairo_move_to(cr, x, y);
@@ -322,19 +326,163 @@ void drawEveryRectangle(cairo_t* cr, const PictureFrame& frame, const PicturePoi
   cairo_stroke(cr);
 }
 
-// Adds a trace to the path: closed, each piece is a shape; open, each is a
-// line, and a piece of one point a dot (round caps).
-void appendTrace(cairo_t* cr, const PictureTrace& t, bool closed) {
-  for (int k = 0; k < t.count; ++k) {
+// Adds points first to end of a trace to the path: closed, each piece is a
+// shape; open, each is a line, and a piece of one point a dot (round caps).
+void appendTrace(cairo_t* cr, const PictureTrace& t, int first, int end, bool closed) {
+  for (int k = first; k < end; ++k) {
     if (!t.startsPiece[k]) {
       cairo_line_to(cr, t.x[k], t.y[k]);
       continue;
     }
-    if (closed && k > 0) cairo_close_path(cr);
+    if (closed && k > first) cairo_close_path(cr);
     cairo_move_to(cr, t.x[k], t.y[k]);
-    if (!closed && (k + 1 == t.count || t.startsPiece[k + 1])) cairo_line_to(cr, t.x[k], t.y[k]);
+    if (!closed && (k + 1 == end || t.startsPiece[k + 1])) cairo_line_to(cr, t.x[k], t.y[k]);
   }
-  if (closed && t.count > 0) cairo_close_path(cr);
+  if (closed && end > first) cairo_close_path(cr);
+}
+
+void appendTrace(cairo_t* cr, const PictureTrace& t, bool closed) { appendTrace(cr, t, 0, t.count, closed); }
+
+// A strip of a PNG takes of the many-point traces only what can reach its
+// rows: cairo would make the whole of each path for every strip, and the
+// memory for it, fresh on each of the pool's threads the first time, cost
+// more than the drawing (the strips across the plot area took 1.0 to 1.5
+// ms each on 15 cores, 0.55 once the threads had drawn a picture before).
+// What is left out lies where no pixel of the strip is drawn from it, so
+// the pixels are the same; the picture tests compare strips of every height
+// with the picture drawn whole. Hot: four traces for each strip; each edge
+// looked at once.
+
+// The rows of a strip that the paths drawn on cr can reach: those of its
+// clip, widened by reach.
+struct Rows {
+  double top, bottom;
+};
+
+Rows rowsReached(cairo_t* cr, double reach) {
+  double left, top, right, bottom;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  return {top - reach, bottom + reach};
+}
+
+// One step of cutting a closed piece to rows (Sutherland and Hodgman's
+// way): the points of the piece that lie on one side of a row's line, with
+// the points where its edges cross the line, handed on to next. Edges that
+// are vertical are cut at their own x; a horizontal one lies on one side.
+template <typename Next>
+struct KeepSide {
+  double limit;
+  bool below;  // the points with y <= limit, else those with y >= limit
+  Next& next;
+  bool any = false;
+  double firstX = 0, firstY = 0, lastX = 0, lastY = 0;
+
+  bool inside(double y) const { return below ? y <= limit : y >= limit; }
+  void edge(double x0, double y0, double x1, double y1) {
+    if (inside(y0) != inside(y1)) next.point(x0 + (limit - y0) * (x1 - x0) / (y1 - y0), limit);
+    if (inside(y1)) next.point(x1, y1);
+  }
+  void point(double x, double y) {
+    if (any) {
+      edge(lastX, lastY, x, y);
+    } else {
+      any = true;
+      firstX = x;
+      firstY = y;
+    }
+    lastX = x;
+    lastY = y;
+  }
+  void close() {
+    if (any) edge(lastX, lastY, firstX, firstY);
+    any = false;
+    next.close();
+  }
+};
+
+struct ToPath {
+  cairo_t* cr;
+  bool any = false;
+  void point(double x, double y) {
+    if (any)
+      cairo_line_to(cr, x, y);
+    else
+      cairo_move_to(cr, x, y);
+    any = true;
+  }
+  void close() {
+    if (any) cairo_close_path(cr);
+    any = false;
+  }
+};
+
+// Adds the closed pieces of a trace to the path, each cut to rows (pieces
+// of horizontal and vertical edges, as step outlines are: the cut adds
+// edges only along the rows' lines, and keeps the others' ends exact): filled,
+// they cover the pixels within the rows that the whole pieces cover.
+void appendFilledWithinRows(cairo_t* cr, const PictureTrace& t, Rows rows) {
+  ToPath path{cr};
+  KeepSide<ToPath> aboveBottom{rows.bottom, true, path};
+  KeepSide<KeepSide<ToPath>> belowTop{rows.top, false, aboveBottom};
+  for (int k = 0; k < t.count; ++k) {
+    if (t.startsPiece[k] && k > 0) belowTop.close();
+    belowTop.point(t.x[k], t.y[k]);
+  }
+  if (t.count > 0) belowTop.close();
+}
+
+// Adds the pieces of a trace to the path that is to be stroked, each as the
+// runs of its edges that reach the rows (each rows.top to rows.bottom once
+// widened by the line's reach), with one edge more at each end: the joins
+// along a run are those of the whole piece, and its ends, where the line
+// ends, lie beyond the rows. A closed piece that reaches them along all its
+// edges stays closed; a piece of one point is a dot, kept where it lies
+// within them.
+void appendStrokedWithinRows(cairo_t* cr, const PictureTrace& t, bool closed, Rows rows) {
+  for (int first = 0; first < t.count;) {
+    int end = first + 1;
+    while (end < t.count && !t.startsPiece[end]) ++end;
+    const int points = end - first;
+    if (points == 1) {
+      if (!closed && t.y[first] >= rows.top && t.y[first] <= rows.bottom) {
+        cairo_move_to(cr, t.x[first], t.y[first]);
+        cairo_line_to(cr, t.x[first], t.y[first]);
+      }
+      first = end;
+      continue;
+    }
+    // Edge e goes from point e to point e + 1 (for the last edge of a closed
+    // piece, back to its first point).
+    const int edges = closed ? points : points - 1;
+    auto at = [&](int e) { return first + (e % points + points) % points; };
+    auto reaches = [&](int e) {
+      if (!closed && (e < 0 || e >= edges)) return false;
+      const double y0 = t.y[at(e)], y1 = t.y[at(e + 1)];
+      return std::max(y0, y1) >= rows.top && std::min(y0, y1) <= rows.bottom;
+    };
+    auto kept = [&](int e) { return reaches(e - 1) || reaches(e) || reaches(e + 1); };
+    int start = 0;  // an edge left out, where a closed piece's runs begin
+    if (closed) {
+      while (start < edges && kept(start)) ++start;
+      if (start == edges) {
+        appendTrace(cr, t, first, end, true);
+        first = end;
+        continue;
+      }
+    }
+    bool inRun = false;
+    for (int n = 0; n < edges; ++n) {
+      const int e = closed ? start + n : n;
+      if (!kept(e)) {
+        inRun = false;
+        continue;
+      }
+      if (!inRun) cairo_move_to(cr, t.x[at(e)], t.y[at(e)]);
+      cairo_line_to(cr, t.x[at(e + 1)], t.y[at(e + 1)]);
+      inRun = true;
+    }
+    first = end;
+  }
 }
 
 // The step outline of one sum over the columns, filled and stroked, traced
@@ -350,12 +498,17 @@ void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   const bool image = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
   traceStepOutline(p, frame, right, image ? kFillEdges : kStrokeEdges, trace);
-  appendTrace(cr, trace, true);
+  if (image)
+    appendFilledWithinRows(cr, trace, rowsReached(cr, 1));
+  else
+    appendTrace(cr, trace, true);
   setColour(cr, colour);
   if (image) {
     cairo_fill(cr);
     traceStepOutline(p, frame, right, kStrokeEdges, trace);
-    appendTrace(cr, trace, true);
+    // Half the line's width, the corners' mitres and antialiasing's pixel
+    // are within 3 pixels of an edge.
+    appendStrokedWithinRows(cr, trace, true, rowsReached(cr, 3));
   } else {
     cairo_fill_preserve(cr);
   }
@@ -385,7 +538,10 @@ void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, P
     }
   } else {
     traceGraph(p, frame, *trace);
-    appendTrace(cr, *trace, false);
+    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+      appendStrokedWithinRows(cr, *trace, false, rowsReached(cr, 3));
+    else
+      appendTrace(cr, *trace, false);
   }
   setColour(cr, kGraphColour);
   cairo_set_line_width(cr, 2);
@@ -824,15 +980,19 @@ void startPicture(PictureFormat format, PictureStart& start) {
       : format == kPicturePdf ? cairo_pdf_surface_create_for_stream(discard, nullptr, 1, 1)
                               : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2048, 32);
   cairo_t* cr = cairo_create(scratch);
-  char text[96 + 1];
-  for (int k = 0; k < 95; ++k) text[k] = static_cast<char>(' ' + k);
-  text[95] = '\0';
-  const std::string letters = text + utf8("\x8A\x85\x95\x97", 4);
+  // The letters the picture's texts are made of: those of its fixed texts
+  // and of numbers in the report's format, and for the title those of a
+  // function's text too. Any other letter (of the number of parts as
+  // typed, say) is made when it is first drawn. Against every printable
+  // letter in both fonts, this made the start of a PNG 3 ms shorter, time
+  // it takes from the run's threads beside it.
+  constexpr const char* kLetters[2] = {" %'()+-.0123456789:=DEIMPRabcdefgilmnoprstuvx",
+                                       " ()*+-./0123456789=I^abcdefgilnoprstx"};
   for (bool bold : {false, true}) {
     const double size = bold ? kTitleSize : kTextSize;
     setFont(cr, size, bold);
     cairo_move_to(cr, 0, size);
-    cairo_show_text(cr, letters.c_str());
+    cairo_show_text(cr, kLetters[bold]);
   }
   cairo_destroy(cr);
   cairo_surface_finish(scratch);
