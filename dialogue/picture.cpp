@@ -984,8 +984,9 @@ void startPicture(PictureFormat format, PictureStart& start) {
   // and of numbers in the report's format, and for the title those of a
   // function's text too. Any other letter (of the number of parts as
   // typed, say) is made when it is first drawn. Against every printable
-  // letter in both fonts, this made the start of a PNG 3 ms shorter, time
-  // it takes from the run's threads beside it.
+  // letter in both fonts, this made the start of a PNG 1.5 ms shorter (4.8
+  // to 5.0 ms against 6.3 to 6.6, timers around it, 15 cores), time it
+  // takes from the run's threads beside it.
   constexpr const char* kLetters[2] = {" %'()+-.0123456789:=DEIMPRabcdefgilmnoprstuvx",
                                        " ()*+-./0123456789=I^abcdefgilnoprstx"};
   for (bool bold : {false, true}) {
