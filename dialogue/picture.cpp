@@ -14,7 +14,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/float_format.h"
@@ -106,15 +109,153 @@ std::string utf8(const char* text, int length) {
 
 enum Align { kAlignLeft, kAlignCentre, kAlignRight };
 
+// The texts of a PNG, drawn once for all its strips. Strips drawn at once
+// on many threads that each draw their texts wait for each other: cairo
+// holds a font's glyphs under one lock while it measures or draws them, and
+// a thread that waits there sleeps, which took this machine's host 50 to
+// 500 us to undo. Drawn first on one thread, each text on an image of its
+// own, the texts are laid over each strip they touch (the first strip's
+// thread draws them, while the others draw what needs no text, and wait for
+// them where they need them); a text laid over the
+// picture gives the pixels it gives drawn on it (its colour is opaque: the
+// image holds the colour times each pixel's coverage, which laying it over
+// adds to the rest of the pixel as drawing the text would). Measured on the
+// picture of a 10,000,000-part run on 15 cores (tools/picture_timing.sh
+// with timers around each strip): the strips across the plot area took 2.1
+// to 2.5 ms to draw each, 1.2 to 1.6 without their texts, 0.45 on one
+// thread.
+enum TextGroup { kTickTexts, kLegendTexts, kTitleTexts, kCaptionTexts };
+
+struct TextImage {
+  int left, top, width, height;  // in pixels of the picture
+  cairo_surface_t* image;
+};
+
+struct PictureTexts {
+  // The widths of the legend's texts, in order: a strip lays the legend out
+  // with them, without the font. (Of the others, a strip needs no width:
+  // each text's image is where the text goes.)
+  std::vector<double> legendWidths;
+  std::vector<TextImage> images;
+  enum State { kNotRecorded, kRecording, kRecorded, kFailed };
+  std::atomic<int> state{kNotRecorded};
+  cairo_status_t failedStatus = CAIRO_STATUS_SUCCESS;  // why the recording failed
+  PictureTexts() = default;
+  PictureTexts(const PictureTexts&) = delete;
+  PictureTexts& operator=(const PictureTexts&) = delete;
+  ~PictureTexts() {
+    for (const TextImage& t : images) cairo_surface_destroy(t.image);
+  }
+};
+
+// How the texts of a drawing are drawn: made into texts (recording), or
+// taken from texts, which a strip lays over itself at its end. A drawing
+// without one draws its texts on its surface.
+struct TextPass {
+  PictureTexts* texts;
+  bool recording;
+  TextGroup group = kTickTexts;
+  int nextLegendWidth = 0;
+};
+
+const cairo_user_data_key_t kTextPassKey = {};
+
+TextPass* textPassOf(cairo_t* cr) { return static_cast<TextPass*>(cairo_get_user_data(cr, &kTextPassKey)); }
+
+void beginTextGroup(cairo_t* cr, TextGroup group) {
+  if (TextPass* pass = textPassOf(cr)) pass->group = group;
+}
+
+// Once the texts are recorded (or their recording failed), true when they
+// were.
+bool awaitTexts(const PictureTexts& texts) {
+  int state;
+  while ((state = texts.state.load(std::memory_order_acquire)) < PictureTexts::kRecorded) std::this_thread::yield();
+  return state == PictureTexts::kRecorded;
+}
+
+// For a strip, the width of the next text of the pass's group: the
+// legend's as recorded, once it is (0 past what was recorded, a failed
+// recording, which fails the picture); 0 for the others, which the strip
+// does not wait for.
+double recordedWidth(TextPass& pass) {
+  if (pass.group != kLegendTexts) return 0;
+  const std::vector<double>& widths = pass.texts->legendWidths;
+  if (!awaitTexts(*pass.texts) || pass.nextLegendWidth >= static_cast<int>(widths.size())) return 0;
+  return widths[pass.nextLegendWidth++];
+}
+
+// The width of text in cr's font; recorded by a recording pass, taken from
+// it by the strips.
+double textWidth(cairo_t* cr, const char* text) {
+  TextPass* pass = textPassOf(cr);
+  if (pass && !pass->recording) return recordedWidth(*pass);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text, &extents);
+  if (pass && pass->group == kLegendTexts) pass->texts->legendWidths.push_back(extents.x_advance);
+  return extents.x_advance;
+}
+
+// Pixels kept around the ink of a text's image: antialiasing shades a
+// pixel beyond it.
+constexpr int kTextImageMargin = 2;
+
+// text as drawn at (x, y) with cr's font and source, on an image of its
+// own covering its ink.
+void recordTextImage(cairo_t* cr, const char* text, double x, double y, const cairo_text_extents_t& extents,
+                     PictureTexts& texts) {
+  if (extents.width <= 0 || extents.height <= 0) return;
+  const int left = static_cast<int>(std::floor(x + extents.x_bearing)) - kTextImageMargin;
+  const int top = static_cast<int>(std::floor(y + extents.y_bearing)) - kTextImageMargin;
+  const int right = static_cast<int>(std::ceil(x + extents.x_bearing + extents.width)) + kTextImageMargin;
+  const int bottom = static_cast<int>(std::ceil(y + extents.y_bearing + extents.height)) + kTextImageMargin;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+  cairo_surface_set_device_offset(image, -left, -top);
+  cairo_t* on = cairo_create(image);
+  cairo_set_source(on, cairo_get_source(cr));
+  cairo_set_font_face(on, cairo_get_font_face(cr));
+  cairo_matrix_t font;
+  cairo_get_font_matrix(cr, &font);
+  cairo_set_font_matrix(on, &font);
+  cairo_move_to(on, x, y);
+  cairo_show_text(on, text);
+  if (cairo_status(on) != CAIRO_STATUS_SUCCESS) texts.failedStatus = cairo_status(on);
+  cairo_destroy(on);
+  cairo_surface_flush(image);
+  // As a source its pixels lie where layTexts puts them.
+  cairo_surface_set_device_offset(image, 0, 0);
+  texts.images.push_back({left, top, right - left, bottom - top, image});
+}
+
 // Draws text with its baseline at y; returns its width.
 double drawText(cairo_t* cr, const char* text, double x, double y, Align align) {
+  TextPass* pass = textPassOf(cr);
+  if (pass && !pass->recording) return recordedWidth(*pass);
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text, &extents);
   if (align == kAlignCentre) x -= extents.x_advance / 2;
   if (align == kAlignRight) x -= extents.x_advance;
-  cairo_move_to(cr, x, y);
-  cairo_show_text(cr, text);
+  if (pass) {
+    if (pass->group == kLegendTexts) pass->texts->legendWidths.push_back(extents.x_advance);
+    recordTextImage(cr, text, x, y, extents, *pass->texts);
+  } else {
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, text);
+  }
   return extents.x_advance;
+}
+
+// Lays the recorded texts that touch rows top to bottom over cr; false
+// when they could not be recorded.
+bool layTexts(cairo_t* cr, const PictureTexts& texts, double top, double bottom) {
+  if (!awaitTexts(texts)) return false;
+  for (const TextImage& t : texts.images) {
+    if (t.top >= bottom || t.top + t.height <= top) continue;
+    cairo_set_source_surface(cr, t.image, t.left, t.top);
+    cairo_rectangle(cr, t.left, t.top, t.width, t.height);
+    cairo_fill(cr);
+  }
+  return true;
 }
 
 // The pictures' font, DejaVu Sans of Debian's fonts-dejavu-core, read from
@@ -185,19 +326,163 @@ void drawEveryRectangle(cairo_t* cr, const PictureFrame& frame, const PicturePoi
   cairo_stroke(cr);
 }
 
-// Adds a trace to the path: closed, each piece is a shape; open, each is a
-// line, and a piece of one point a dot (round caps).
-void appendTrace(cairo_t* cr, const PictureTrace& t, bool closed) {
-  for (int k = 0; k < t.count; ++k) {
+// Adds points first to end of a trace to the path: closed, each piece is a
+// shape; open, each is a line, and a piece of one point a dot (round caps).
+void appendTrace(cairo_t* cr, const PictureTrace& t, int first, int end, bool closed) {
+  for (int k = first; k < end; ++k) {
     if (!t.startsPiece[k]) {
       cairo_line_to(cr, t.x[k], t.y[k]);
       continue;
     }
-    if (closed && k > 0) cairo_close_path(cr);
+    if (closed && k > first) cairo_close_path(cr);
     cairo_move_to(cr, t.x[k], t.y[k]);
-    if (!closed && (k + 1 == t.count || t.startsPiece[k + 1])) cairo_line_to(cr, t.x[k], t.y[k]);
+    if (!closed && (k + 1 == end || t.startsPiece[k + 1])) cairo_line_to(cr, t.x[k], t.y[k]);
   }
-  if (closed && t.count > 0) cairo_close_path(cr);
+  if (closed && end > first) cairo_close_path(cr);
+}
+
+void appendTrace(cairo_t* cr, const PictureTrace& t, bool closed) { appendTrace(cr, t, 0, t.count, closed); }
+
+// A strip of a PNG takes of the many-point traces only what can reach its
+// rows: cairo would make the whole of each path for every strip, and the
+// memory for it, fresh on each of the pool's threads the first time, cost
+// more than the drawing (the strips across the plot area took 1.0 to 1.5
+// ms each on 15 cores, 0.55 once the threads had drawn a picture before).
+// What is left out lies where no pixel of the strip is drawn from it, so
+// the pixels are the same; the picture tests compare strips of every height
+// with the picture drawn whole. Hot: four traces for each strip; each edge
+// looked at once.
+
+// The rows of a strip that the paths drawn on cr can reach: those of its
+// clip, widened by reach.
+struct Rows {
+  double top, bottom;
+};
+
+Rows rowsReached(cairo_t* cr, double reach) {
+  double left, top, right, bottom;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  return {top - reach, bottom + reach};
+}
+
+// One step of cutting a closed piece to rows (Sutherland and Hodgman's
+// way): the points of the piece that lie on one side of a row's line, with
+// the points where its edges cross the line, handed on to next. Edges that
+// are vertical are cut at their own x; a horizontal one lies on one side.
+template <typename Next>
+struct KeepSide {
+  double limit;
+  bool below;  // the points with y <= limit, else those with y >= limit
+  Next& next;
+  bool any = false;
+  double firstX = 0, firstY = 0, lastX = 0, lastY = 0;
+
+  bool inside(double y) const { return below ? y <= limit : y >= limit; }
+  void edge(double x0, double y0, double x1, double y1) {
+    if (inside(y0) != inside(y1)) next.point(x0 + (limit - y0) * (x1 - x0) / (y1 - y0), limit);
+    if (inside(y1)) next.point(x1, y1);
+  }
+  void point(double x, double y) {
+    if (any) {
+      edge(lastX, lastY, x, y);
+    } else {
+      any = true;
+      firstX = x;
+      firstY = y;
+    }
+    lastX = x;
+    lastY = y;
+  }
+  void close() {
+    if (any) edge(lastX, lastY, firstX, firstY);
+    any = false;
+    next.close();
+  }
+};
+
+struct ToPath {
+  cairo_t* cr;
+  bool any = false;
+  void point(double x, double y) {
+    if (any)
+      cairo_line_to(cr, x, y);
+    else
+      cairo_move_to(cr, x, y);
+    any = true;
+  }
+  void close() {
+    if (any) cairo_close_path(cr);
+    any = false;
+  }
+};
+
+// Adds the closed pieces of a trace to the path, each cut to rows (pieces
+// of horizontal and vertical edges, as step outlines are: the cut adds
+// edges only along the rows' lines, and keeps the others' ends exact): filled,
+// they cover the pixels within the rows that the whole pieces cover.
+void appendFilledWithinRows(cairo_t* cr, const PictureTrace& t, Rows rows) {
+  ToPath path{cr};
+  KeepSide<ToPath> aboveBottom{rows.bottom, true, path};
+  KeepSide<KeepSide<ToPath>> belowTop{rows.top, false, aboveBottom};
+  for (int k = 0; k < t.count; ++k) {
+    if (t.startsPiece[k] && k > 0) belowTop.close();
+    belowTop.point(t.x[k], t.y[k]);
+  }
+  if (t.count > 0) belowTop.close();
+}
+
+// Adds the pieces of a trace to the path that is to be stroked, each as the
+// runs of its edges that reach the rows (each rows.top to rows.bottom once
+// widened by the line's reach), with one edge more at each end: the joins
+// along a run are those of the whole piece, and its ends, where the line
+// ends, lie beyond the rows. A closed piece that reaches them along all its
+// edges stays closed; a piece of one point is a dot, kept where it lies
+// within them.
+void appendStrokedWithinRows(cairo_t* cr, const PictureTrace& t, bool closed, Rows rows) {
+  for (int first = 0; first < t.count;) {
+    int end = first + 1;
+    while (end < t.count && !t.startsPiece[end]) ++end;
+    const int points = end - first;
+    if (points == 1) {
+      if (!closed && t.y[first] >= rows.top && t.y[first] <= rows.bottom) {
+        cairo_move_to(cr, t.x[first], t.y[first]);
+        cairo_line_to(cr, t.x[first], t.y[first]);
+      }
+      first = end;
+      continue;
+    }
+    // Edge e goes from point e to point e + 1 (for the last edge of a closed
+    // piece, back to its first point).
+    const int edges = closed ? points : points - 1;
+    auto at = [&](int e) { return first + (e % points + points) % points; };
+    auto reaches = [&](int e) {
+      if (!closed && (e < 0 || e >= edges)) return false;
+      const double y0 = t.y[at(e)], y1 = t.y[at(e + 1)];
+      return std::max(y0, y1) >= rows.top && std::min(y0, y1) <= rows.bottom;
+    };
+    auto kept = [&](int e) { return reaches(e - 1) || reaches(e) || reaches(e + 1); };
+    int start = 0;  // an edge left out, where a closed piece's runs begin
+    if (closed) {
+      while (start < edges && kept(start)) ++start;
+      if (start == edges) {
+        appendTrace(cr, t, first, end, true);
+        first = end;
+        continue;
+      }
+    }
+    bool inRun = false;
+    for (int n = 0; n < edges; ++n) {
+      const int e = closed ? start + n : n;
+      if (!kept(e)) {
+        inRun = false;
+        continue;
+      }
+      if (!inRun) cairo_move_to(cr, t.x[at(e)], t.y[at(e)]);
+      cairo_line_to(cr, t.x[at(e + 1)], t.y[at(e + 1)]);
+      inRun = true;
+    }
+    first = end;
+  }
 }
 
 // The step outline of one sum over the columns, filled and stroked, traced
@@ -213,12 +498,17 @@ void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   const bool image = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
   traceStepOutline(p, frame, right, image ? kFillEdges : kStrokeEdges, trace);
-  appendTrace(cr, trace, true);
+  if (image)
+    appendFilledWithinRows(cr, trace, rowsReached(cr, 1));
+  else
+    appendTrace(cr, trace, true);
   setColour(cr, colour);
   if (image) {
     cairo_fill(cr);
     traceStepOutline(p, frame, right, kStrokeEdges, trace);
-    appendTrace(cr, trace, true);
+    // Half the line's width, the corners' mitres and antialiasing's pixel
+    // are within 3 pixels of an edge.
+    appendStrokedWithinRows(cr, trace, true, rowsReached(cr, 3));
   } else {
     cairo_fill_preserve(cr);
   }
@@ -248,7 +538,10 @@ void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, P
     }
   } else {
     traceGraph(p, frame, *trace);
-    appendTrace(cr, *trace, false);
+    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+      appendStrokedWithinRows(cr, *trace, false, rowsReached(cr, 3));
+    else
+      appendTrace(cr, *trace, false);
   }
   setColour(cr, kGraphColour);
   cairo_set_line_width(cr, 2);
@@ -336,6 +629,7 @@ void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoin
   }
   cairo_stroke(cr);
 
+  beginTextGroup(cr, kTickTexts);
   setFont(cr, kTextSize, false);
   if (xTicks.labelled)
     for (int k = 0; k < xTicks.count; ++k)
@@ -357,6 +651,7 @@ void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoin
 }
 
 void drawLegend(cairo_t* cr, const PicturePoints& p, double y) {
+  beginTextGroup(cr, kLegendTexts);
   setFont(cr, kTextSize, false);
   double x = kLeft;
   auto label = [&](const char* text) {
@@ -411,10 +706,10 @@ void drawTitle(cairo_t* cr, const PictureCaption& caption) {
   const std::string title = "Integrale definito da " + floatText(caption.a) + " a " + floatText(caption.b) +
                             " di  f(x) = " + utf8(caption.funzione, caption.lung);
   constexpr double kRoom = kPictureWidth - kLeft - 20;
+  beginTextGroup(cr, kTitleTexts);
   setFont(cr, kTitleSize, true);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, title.c_str(), &extents);
-  if (extents.x_advance > kRoom) setFont(cr, kTitleSize * kRoom / extents.x_advance, true);
+  const double width = textWidth(cr, title.c_str());
+  if (width > kRoom) setFont(cr, kTitleSize * kRoom / width, true);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   drawText(cr, title.c_str(), kLeft, 38, kAlignLeft);
 }
@@ -424,6 +719,7 @@ void drawTitle(cairo_t* cr, const PictureCaption& caption) {
 // theoretical value and the error when one was given; with the second
 // opinion, its figure in brackets after each of the run's own.
 void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
+  beginTextGroup(cr, kCaptionTexts);
   setFont(cr, kTextSize, false);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   constexpr double kTopLine = kBottom + 108, kLineHeight = 23, kRightColumn = 620;
@@ -503,6 +799,35 @@ void drawPicture(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
   if (below) drawLegend(cr, p, kBottom + 72);
   if (above) drawTitle(cr, caption);
   if (below) drawCaption(cr, p, caption);
+  if (const TextPass* pass = textPassOf(cr); pass && !pass->recording) layTexts(cr, *pass->texts, top, bottom);
+}
+
+// The texts of the picture, and the widths their layout takes, recorded
+// for its strips: the parts of the picture that hold text drawn once on an
+// image surface of a pixel (every image surface draws text alike), the
+// texts on images of their own. Sets texts.state to kRecorded, or to
+// kFailed with the reason in texts.failedStatus.
+void recordTexts(const PicturePoints& p, const PictureCaption& caption, PictureTexts& texts) {
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(scratch);
+  TextPass pass{&texts, true};
+  cairo_set_user_data(cr, &kTextPassKey, &pass, nullptr);
+  try {
+    PictureFrame frame;
+    framePicture(p, frame);
+    drawFrameAndTicks(cr, frame, p);
+    drawLegend(cr, p, kBottom + 72);
+    drawTitle(cr, caption);
+    drawCaption(cr, p, caption);
+  } catch (const std::bad_alloc&) {
+    texts.failedStatus = CAIRO_STATUS_NO_MEMORY;
+  }
+  if (texts.failedStatus == CAIRO_STATUS_SUCCESS && cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+    texts.failedStatus = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(scratch);
+  texts.state.store(texts.failedStatus == CAIRO_STATUS_SUCCESS ? PictureTexts::kRecorded : PictureTexts::kFailed,
+                    std::memory_order_release);
 }
 
 cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsigned int length) {
@@ -520,9 +845,13 @@ cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsi
 // by pixel.
 constexpr int kStripMargin = 2;
 
-// The whole picture drawn on surface; the drawing's cairo status.
-cairo_status_t drawOn(cairo_surface_t* surface, const PicturePoints& points, const PictureCaption& caption) {
+// The whole picture drawn on surface, its texts laid from texts where
+// given; the drawing's cairo status.
+cairo_status_t drawOn(cairo_surface_t* surface, const PicturePoints& points, const PictureCaption& caption,
+                      PictureTexts* texts = nullptr) {
   cairo_t* cr = cairo_create(surface);
+  TextPass pass{texts, false};
+  if (texts) cairo_set_user_data(cr, &kTextPassKey, &pass, nullptr);
   drawPicture(cr, points, caption);
   const cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
@@ -536,14 +865,20 @@ cairo_status_t drawOn(cairo_surface_t* surface, const PicturePoints& points, con
 // rows are in its cache.
 cairo_status_t drawPng(ReplacementFile& file, const PicturePoints& points, const PictureCaption& caption,
                        const PictureStart* start) {
+  PictureTexts texts;
   std::atomic<int> drawStatus{CAIRO_STATUS_SUCCESS};
   auto drawRows = [&](int first, int count, unsigned char* pixels, int stride) {
+    // The first strip's thread records the texts before its strip.
+    int unclaimed = PictureTexts::kNotRecorded;
+    if (texts.state.compare_exchange_strong(unclaimed, PictureTexts::kRecording))
+      recordTexts(points, caption, texts);
     cairo_surface_t* strip =
         cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, kPictureWidth, count, stride);
     cairo_surface_set_device_offset(strip, 0, -first);
-    cairo_status_t status = drawOn(strip, points, caption);
+    cairo_status_t status = drawOn(strip, points, caption, &texts);
     cairo_surface_flush(strip);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(strip);
+    if (status == CAIRO_STATUS_SUCCESS && texts.state.load() == PictureTexts::kFailed) status = texts.failedStatus;
     cairo_surface_destroy(strip);
     if (status == CAIRO_STATUS_SUCCESS) return 0;
     int none = CAIRO_STATUS_SUCCESS;
@@ -645,15 +980,20 @@ void startPicture(PictureFormat format, PictureStart& start) {
       : format == kPicturePdf ? cairo_pdf_surface_create_for_stream(discard, nullptr, 1, 1)
                               : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2048, 32);
   cairo_t* cr = cairo_create(scratch);
-  char text[96 + 1];
-  for (int k = 0; k < 95; ++k) text[k] = static_cast<char>(' ' + k);
-  text[95] = '\0';
-  const std::string letters = text + utf8("\x8A\x85\x95\x97", 4);
+  // The letters the picture's texts are made of: those of its fixed texts
+  // and of numbers in the report's format, and for the title those of a
+  // function's text too. Any other letter (of the number of parts as
+  // typed, say) is made when it is first drawn. Against every printable
+  // letter in both fonts, this made the start of a PNG 1.5 ms shorter (4.8
+  // to 5.0 ms against 6.3 to 6.6, timers around it, 15 cores), time it
+  // takes from the run's threads beside it.
+  constexpr const char* kLetters[2] = {" %'()+-.0123456789:=DEIMPRabcdefgilmnoprstuvx",
+                                       " ()*+-./0123456789=I^abcdefgilnoprstx"};
   for (bool bold : {false, true}) {
     const double size = bold ? kTitleSize : kTextSize;
     setFont(cr, size, bold);
     cairo_move_to(cr, 0, size);
-    cairo_show_text(cr, letters.c_str());
+    cairo_show_text(cr, kLetters[bold]);
   }
   cairo_destroy(cr);
   cairo_surface_finish(scratch);

@@ -354,6 +354,42 @@ TEST_F(PictureTest, APngInStripsHasThePixelsOfThePictureDrawnWhole) {
   }
 }
 
+// The texts of a PNG are drawn once and laid over its strips: each stands
+// where it belongs, in a dark grey, whatever the strips: the title above
+// the plot area, the tick labels left of it and under it, a label of the
+// legend and both columns of the caption under it.
+TEST_F(PictureTest, APngHasEachTextWhereItBelongs) {
+  auto isText = [](const Rgb& c) {
+    return c.r < 0.5 && std::fabs(c.r - c.g) < 0.05 && std::fabs(c.g - c.b) < 0.05;
+  };
+  const auto points = fivePoints();
+  char reason[kPictureReasonSize] = "";
+  const struct {
+    const char* what;
+    int left, top, right, bottom;
+  } places[] = {
+      {"title", 110, 15, 700, 45},          {"y tick labels", 20, 70, 102, 575},
+      {"x tick labels", 140, 584, 1140, 605}, {"a legend label", 138, 638, 330, 660},
+      {"caption, left", 110, 670, 500, 740},  {"caption, right", 620, 670, 1000, 760},
+  };
+  for (int strips : {1, 15}) {
+    PictureStart start;
+    startPicture(kPicturePng, start);
+    start.pngStrips = strips;
+    ASSERT_EQ(writePicture(path("texts.png").c_str(), *points, captionFor("x"), reason, &start), 0) << reason;
+    endPictureStart(start);
+    const Png png(path("texts.png"));
+    ASSERT_TRUE(png.ok());
+    for (const auto& place : places) {
+      int dark = 0;
+      for (int y = place.top; y < place.bottom; ++y)
+        for (int x = place.left; x < place.right; ++x)
+          if (isText(png.at(x, y))) ++dark;
+      EXPECT_GT(dark, 40) << place.what << ", strips " << strips;
+    }
+  }
+}
+
 TEST_F(PictureTest, ReplacesAnEarlierPicture) {
   std::ofstream(path("p.png")) << "an earlier picture";
   char reason[kPictureReasonSize] = "";

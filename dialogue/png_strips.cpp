@@ -287,10 +287,11 @@ int writePngStrips(ReplacementFile& file, int width, int height, int margin, int
   // running out of memory is a failure like the others. Hot: with the
   // picture's drawing, this is all of a PNG's time. Measured on the picture
   // of a 10,000,000-part run (tools/picture_timing.sh and timers around each
-  // step, 15 cores): a strip of 53 rows takes 1 to 5 ms to draw (cairo
-  // makes every path of the picture again for each strip) and 0.4 to 0.7 ms
-  // to convert and deflate, against 5 to 7 and 7 to 11 ms for the whole
-  // image on one thread.
+  // step, 15 cores): a strip of 53 rows across the plot area takes 1.0 to
+  // 1.5 ms to draw, 0.7 to 0.8 of it the first allocation of each of the
+  // pool's threads, which makes its memory arena, all at once, and 0.4 to
+  // 0.7 ms to convert and deflate, against 5 to 7 and 7 to 11 ms for the
+  // whole image on one thread.
   auto work = [&] {
     unsigned char* area = memory->bytes + layout.workersAt + nextWorker.fetch_add(1) * layout.workerBytes;
     DeflateArena arena = {area, area + kDeflateArenaBytes};

@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "console/platform_config.h"
 
 void writeFileReason(int error, char* reason) {
   const char* text = nullptr;
@@ -28,8 +32,37 @@ void writeFileReason(int error, char* reason) {
     std::snprintf(reason, kReasonSize, "errore di scrittura (codice %d)", error);
 }
 
+namespace {
+
+// The file at target, held as it is (a link as the link, not what it
+// points to), or -1.
+int holdReplaced(const char* target) {
+#if NEWTON_HAVE_O_PATH
+  return open(target, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+#else
+  (void)target;
+  return -1;
+#endif
+}
+
+// Lets go of the replaced file, no longer linked: the last reference to it
+// frees its blocks, which the caller need not wait for. The thread costs
+// the caller about 0.05 ms to start, against 0.3 to 0.5 ms for the rename
+// that frees them (tools/picture_timing.sh with timers around each step).
+void letGoInBackground(int replaced) {
+  if (replaced < 0) return;
+  try {
+    std::thread([replaced] { close(replaced); }).detach();
+  } catch (const std::system_error&) {
+    close(replaced);
+  }
+}
+
+}  // namespace
+
 int openReplacement(const char* target, ReplacementFile& file, char* reason) {
   file.fd = -1;
+  file.replaced = -1;
   file.error = 0;
   file.buffered = 0;
   file.temporary[0] = '\0';
@@ -53,7 +86,10 @@ int openReplacement(const char* target, ReplacementFile& file, char* reason) {
       return 1;
     }
     file.fd = open(file.temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file.fd >= 0) return 0;
+    if (file.fd >= 0) {
+      file.replaced = holdReplaced(target);
+      return 0;
+    }
     if (errno != EEXIST) break;
   }
   writeFileReason(errno, reason);
@@ -106,7 +142,14 @@ int finishReplacement(ReplacementFile& file, char* reason) {
   if (close(file.fd) != 0 && file.error == 0) file.error = errno;
   file.fd = -1;
   if (file.error == 0 && rename(file.temporary, file.target) != 0) file.error = errno;
-  if (file.error == 0) return 0;
+  const int replaced = file.replaced;
+  file.replaced = -1;
+  if (file.error == 0) {
+    letGoInBackground(replaced);
+    return 0;
+  }
+  // Still linked: letting go of it frees nothing.
+  if (replaced >= 0) close(replaced);
   writeFileReason(file.error, reason);
   unlink(file.temporary);
   return 1;
@@ -115,5 +158,7 @@ int finishReplacement(ReplacementFile& file, char* reason) {
 void abandonReplacement(ReplacementFile& file) {
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
+  if (file.replaced >= 0) close(file.replaced);
+  file.replaced = -1;
   if (file.temporary[0]) unlink(file.temporary);
 }

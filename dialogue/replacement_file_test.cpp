@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,49 @@ TEST(ReplacementFile, HoldsEveryPieceInOrderWhateverTheirSizes) {
     const std::string got{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(got.size(), written.size());
     EXPECT_TRUE(got == written);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// The replaced file is held until the rename and let go after it, whatever
+// stands at the target: the new contents take its place, a link is
+// replaced and not what it points to, a named pipe does not block, and the
+// folder holds the target alone afterwards.
+TEST(ReplacementFile, TakesThePlaceOfWhateverStandsAtTheTarget) {
+  char folder[] = "/tmp/replacement_file_test.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder, target = dir + "/file.png", pointedTo = dir + "/elsewhere";
+  const struct {
+    const char* what;
+    void (*make)(const std::string& target, const std::string& pointedTo);
+  } cases[] = {
+      {"nothing", [](const std::string&, const std::string&) {}},
+      {"a file", [](const std::string& t, const std::string&) { std::ofstream(t) << "earlier"; }},
+      {"a link", [](const std::string& t, const std::string& p) {
+         std::ofstream(p) << "pointed to";
+         ASSERT_EQ(symlink(p.c_str(), t.c_str()), 0);
+       }},
+      {"a named pipe", [](const std::string& t, const std::string&) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(target);
+    std::filesystem::remove(pointedTo);
+    c.make(target, pointedTo);
+    auto file = std::make_unique<ReplacementFile>();
+    char reason[kReasonSize] = "";
+    ASSERT_EQ(openReplacement(target.c_str(), *file, reason), 0) << reason;
+    EXPECT_EQ(writeReplacement(*file, reinterpret_cast<const unsigned char*>("new"), 3), 0);
+    ASSERT_EQ(finishReplacement(*file, reason), 0) << reason;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    if (std::filesystem::exists(pointedTo)) {
+      std::ifstream kept(pointedTo);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "pointed to");
+      std::filesystem::remove(pointedTo);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   }
   std::filesystem::remove_all(folder);
 }

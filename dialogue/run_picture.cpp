@@ -6,9 +6,40 @@
 #include "console/cp437.h"
 #include "dialogue/rectangle_sums.h"
 
+namespace {
+
+// What a picture needs before its points (picture.h), made for the first
+// picture of the process and kept for the others, which have the same
+// format: a later run's picture finds the font, its glyphs and the PNG's
+// memory ready. Never released: the process's end takes it, which cost
+// nothing that could be measured, where releasing the PNG's 7 MB after the
+// picture took 0.7 ms of a run on 15 cores (tools/picture_timing.sh with
+// timers around each step).
+struct KeptStart {
+  PictureStart start;
+  bool made = false;
+};
+
+KeptStart& keptStart() {
+  static KeptStart* const kept = new KeptStart;
+  return *kept;
+}
+
+// Makes the kept start for format, unless it is made for it. Called on one
+// thread at a time: each run waits for its start before it ends.
+void makeKeptStart(PictureFormat format) {
+  KeptStart& kept = keptStart();
+  if (kept.made && kept.start.format == format) return;
+  endPictureStart(kept.start);
+  kept.start = PictureStart();
+  startPicture(format, kept.start);
+  kept.made = true;
+}
+
+}  // namespace
+
 RunPicture::~RunPicture() {
   if (started.valid()) started.wait();
-  endPictureStart(start);
 }
 
 PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
@@ -18,8 +49,9 @@ PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
   // What needs no point (the font, the image) is made beside the
   // evaluation, ready by the time the points are.
   const PictureFormat format = pictureFormatOf(s.picture);
+  if (keptStart().made && keptStart().start.format == format) return picture.points.get();
   try {
-    picture.started = std::async(std::launch::async, [&picture, format] { startPicture(format, picture.start); });
+    picture.started = std::async(std::launch::async, [format] { makeKeptStart(format); });
   } catch (const std::system_error&) {
     // No thread to spare: the picture is drawn without its start.
   }
@@ -56,7 +88,9 @@ void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s
 
   if (picture.started.valid()) picture.started.get();
   char reason[kPictureReasonSize];
-  const int status = writePicture(s.picture, *picture.points, caption, reason, &picture.start);
+  // Without a thread for the start, the picture is drawn without it.
+  const KeptStart& kept = keptStart();
+  const int status = writePicture(s.picture, *picture.points, caption, reason, kept.made ? &kept.start : nullptr);
   // The name comes from the command line, in UTF-8; the console writes code
   // page 437.
   std::string file;

@@ -10,17 +10,17 @@
 
 // The picture of one integration run, for a program started with --grafico
 // FILE: the run's points collected as its sums take them, what needs none
-// of them made meanwhile on another thread, and the picture written once the
+// of them made meanwhile on another thread (for the first picture of the
+// process; the others find it made), and the picture written once the
 // results are printed.
 struct RunPicture {
   std::unique_ptr<PicturePoints> points;
-  PictureStart start;
-  std::future<void> started;  // the making of start
+  std::future<void> started;  // the making of the start
 
   RunPicture() = default;
   RunPicture(const RunPicture&) = delete;
   RunPicture& operator=(const RunPicture&) = delete;
-  ~RunPicture();  // waits for start and releases it
+  ~RunPicture();  // waits for the start
 };
 
 // Begins the picture of the run in s (its a, b and h set, its walk known to
