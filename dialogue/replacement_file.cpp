@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "console/platform_config.h"
+#include "console/terminal_mode.h"
 
 void writeFileReason(int error, char* reason) {
   const char* text = nullptr;
@@ -52,6 +53,7 @@ int holdReplaced(const char* target) {
 void letGoInBackground(int replaced) {
   if (replaced < 0) return;
   try {
+    SignalsHeldFromNewThreads held;
     std::thread([replaced] { close(replaced); }).detach();
   } catch (const std::system_error&) {
     close(replaced);

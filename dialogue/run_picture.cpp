@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "console/cp437.h"
+#include "console/terminal_mode.h"
 #include "dialogue/rectangle_sums.h"
 
 namespace {
@@ -51,6 +52,7 @@ PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
   const PictureFormat format = pictureFormatOf(s.picture);
   if (keptStart().made && keptStart().start.format == format) return picture.points.get();
   try {
+    SignalsHeldFromNewThreads held;
     picture.started = std::async(std::launch::async, [format] { makeKeptStart(format); });
   } catch (const std::system_error&) {
     // No thread to spare: the picture is drawn without its start.
