@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -68,8 +70,10 @@ int usableCores() {
   return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
-EvaluationPool::EvaluationPool(int maxHelpers)
-    : maxHelpers_(std::max(maxHelpers, 0)), cores_(allowedCores()) {}
+EvaluationPool::EvaluationPool(int maxHelpers, ThreadStarter startThread)
+    : starter_(std::move(startThread)), available_(std::max(maxHelpers, 0)), cores_(allowedCores()) {
+  threads_.reserve(available_.load());
+}
 
 EvaluationPool::~EvaluationPool() {
   {
@@ -96,21 +100,44 @@ EvaluationPool::~EvaluationPool() {
 // that a signal meant for the program (a stop at a key wait, an
 // interruption) reaches the calling thread, as in a program of one thread:
 // the console's handling of them relies on it.
-void EvaluationPool::startThread(int index, int first, int end) {
+bool EvaluationPool::startThread(int index, int first, int end) {
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
-  {
+  auto body = [this, index, first, end] { helperLoop(index, first, end); };
+  bool started = true;
+  try {
     std::lock_guard<std::mutex> lock(mutex_);
-    threads_.emplace_back([this, index, first, end] { helperLoop(index, first, end); });
+    threads_.push_back(starter_ ? starter_(body) : std::thread(body));
+  } catch (const std::system_error&) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    refused(index);
+    started = false;
   }
   through_.notify_all();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return started;
+}
+
+// The system refused to start thread index, so neither it nor the threads
+// after it in its batch (which it would have started) will be: the pool
+// goes on with the ones before it, and a run going on now stops counting on
+// those it wanted. The threads are started in the order of their indices,
+// one batch after the other, so index is the number of threads there are.
+// Called with mutex_ held.
+void EvaluationPool::refused(int index) {
+  available_.store(index, std::memory_order_relaxed);
+  started_ = index;
+  if (wanted_ > index) {
+    running_ -= wanted_ - index;
+    wanted_ = index;
+  }
 }
 
 void EvaluationPool::helperLoop(int index, int first, int end) {
   if (index == first)
-    for (int other = first + 1; other < end; ++other) startThread(other, first, end);
+    for (int other = first + 1; other < end; ++other)
+      if (!startThread(other, first, end)) break;
   unsigned long seen = 0;
   int keptOff = -1;  // the core this thread is kept off
   bool worked = false;
@@ -153,14 +180,14 @@ void EvaluationPool::helperLoop(int index, int first, int end) {
 }
 
 void EvaluationPool::prepare() {
-  int first;
+  int first, end;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     placeHelpers();
     first = started_;
-    started_ = maxHelpers_;
+    end = started_ = available_.load(std::memory_order_relaxed);
   }
-  if (first < maxHelpers_) startThread(first, first, maxHelpers_);
+  if (first < end) startThread(first, first, end);
 }
 
 void EvaluationPool::waitForHelpers() {
@@ -186,7 +213,7 @@ void EvaluationPool::placeHelpers() {
 
 void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
                          const std::function<void()>& callerWork) {
-  helpers = std::clamp(helpers, 0, maxHelpers_);
+  helpers = std::clamp(helpers, 0, maxHelpers());
   if (helpers == 0) {
     callerWork();
     return;
@@ -194,6 +221,8 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
   int first = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    // Fewer, if a thread has been refused since.
+    helpers = std::min(helpers, available_.load(std::memory_order_relaxed));
     placeHelpers();
     first = started_;
     started_ = std::max(started_, helpers);

@@ -20,14 +20,23 @@ int usableCores();
 
 class EvaluationPool {
  public:
-  // A pool of at most maxHelpers threads besides the caller's.
-  explicit EvaluationPool(int maxHelpers);
+  // Starts a thread that runs body, or throws std::system_error where the
+  // system refuses one (a limit on the processes of a user or a group).
+  using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
+  // A pool of at most maxHelpers threads besides the caller's, started by
+  // startThread (std::thread's constructor when it is empty).
+  explicit EvaluationPool(int maxHelpers, ThreadStarter startThread = {});
   // Stops and joins the threads; no run may be going on.
   ~EvaluationPool();
   EvaluationPool(const EvaluationPool&) = delete;
   EvaluationPool& operator=(const EvaluationPool&) = delete;
 
-  int maxHelpers() const { return maxHelpers_; }
+  // How many helpers a run may have at most: the number the pool was made
+  // for, or, once the system has refused to start one of its threads, the
+  // number of threads it did start (down to 0, the calling thread alone).
+  // The pool does not ask again.
+  int maxHelpers() const { return available_.load(std::memory_order_relaxed); }
 
   // Starts all the pool's threads now, without waiting for them, so that
   // they are there when a run needs them.
@@ -43,18 +52,21 @@ class EvaluationPool {
            const std::function<void()>& callerWork);
 
  private:
-  void startThread(int index, int first, int end);
+  bool startThread(int index, int first, int end);
   void helperLoop(int index, int first, int end);
   void waitForHelpers();
   void placeHelpers();
+  void refused(int index);
 
-  const int maxHelpers_;
+  const ThreadStarter starter_;
+  // The pool's size, less once a thread was refused (maxHelpers).
+  std::atomic<int> available_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable through_;
   const std::function<void()>* work_ = nullptr;
   int wanted_ = 0;           // helpers taking part in the current run
-  int running_ = 0;          // of those, the ones not through yet
+  int running_ = 0;          // of those, the ones not through yet (or not started yet)
   unsigned long runs_ = 0;   // counts the runs, so a helper sees a new one
   // runs_ and stopping_ for the threads that look without the mutex
   // (lingering after their start or their last run).

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 
 TEST(EvaluationPool, RunsTheHelpersAskedForUpToItsSize) {
@@ -125,4 +126,62 @@ TEST(EvaluationPool, SignalsReachTheCallingThreadNotTheHelpers) {
   });
   EXPECT_TRUE(pthread_equal(handledOn.load(), caller));
   sigaction(SIGUSR1, &before, nullptr);
+}
+
+namespace {
+
+// A thread starter that the system lets start `allowed` threads and refuses
+// the next one, as under a limit on the user's processes. The refusal
+// waits, when it comes from a thread of the pool, until `runBegun` is set,
+// so that it falls in the middle of a run that counts on the thread.
+struct RefusingStarter {
+  int allowed;
+  std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> calls{0};
+  std::atomic<bool> runBegun{false};
+
+  EvaluationPool::ThreadStarter starter() {
+    return [this](std::function<void()> body) {
+      if (calls.fetch_add(1) < allowed) return std::thread(std::move(body));
+      if (std::this_thread::get_id() != caller)
+        while (!runBegun.load()) std::this_thread::yield();
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+  }
+};
+
+}  // namespace
+
+// When the system refuses a thread, the pool's runs go on with the threads
+// it has (none at all when the first is refused), whether the refusal comes
+// at the pool's start or in a run that was counting on the thread, and the
+// pool does not ask for more.
+TEST(EvaluationPool, GoesOnWithTheThreadsTheSystemLetsItStart) {
+  for (bool prepared : {false, true}) {
+    for (int allowed : {0, 1, 3}) {
+      const auto where = ::testing::Message() << allowed << " allowed, "
+                                              << (prepared ? "prepared" : "started by the run");
+      RefusingStarter system{allowed};
+      EvaluationPool pool(5, system.starter());
+      if (prepared) pool.prepare();
+      std::mutex mutex;
+      std::set<std::thread::id> ids;
+      auto note = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        ids.insert(std::this_thread::get_id());
+      };
+      int callers = 0;
+      pool.run(5, note, [&] {
+        ++callers;
+        system.runBegun = true;
+      });
+      EXPECT_EQ(callers, 1) << where;
+      EXPECT_EQ(static_cast<int>(ids.size()), allowed) << where;
+      EXPECT_EQ(pool.maxHelpers(), allowed) << where;
+      for (int run = 0; run < 5; ++run) pool.run(5, note, [] {});
+      EXPECT_EQ(static_cast<int>(ids.size()), allowed) << where;
+      EXPECT_EQ(ids.count(std::this_thread::get_id()), 0u) << where;
+      EXPECT_EQ(system.calls.load(), allowed + 1) << where;
+    }
+  }
 }
