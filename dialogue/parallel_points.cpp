@@ -43,8 +43,8 @@ int currentCore() {
 #endif
 }
 
-// Keeps the calling thread off core (which -1 is not), on the other
-// cores allowed.
+// Keeps the calling thread off core (-1 for none), on the other cores
+// allowed.
 void keepOffCore(int core, const std::vector<int>& allowed) {
 #if NEWTON_HAVE_SCHED_GETAFFINITY
   cpu_set_t set;
@@ -57,6 +57,33 @@ void keepOffCore(int core, const std::vector<int>& allowed) {
   (void)allowed;
 #endif
 }
+
+// Moves the calling thread to core, then lets it run on the cores
+// allowed but off (-1 for none) again: the system leaves a thread that
+// keeps running where it is.
+void moveToCore(int core, int off, const std::vector<int>& allowed) {
+#if NEWTON_HAVE_SCHED_GETAFFINITY
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(core, &set);
+  if (sched_setaffinity(0, sizeof set, &set) == 0) keepOffCore(off, allowed);
+#else
+  (void)core;
+  (void)off;
+  (void)allowed;
+#endif
+}
+
+// The pool and the place in its current run of a thread taking part in
+// one (0 for the calling thread, 1 + index for a helper), the core it is
+// kept off, and how often spreadOut has moved it in the run.
+struct RunThread {
+  const EvaluationPool* pool = nullptr;
+  int slot = -1;
+  int keptOff = -1;
+  int moves = 0;
+};
+thread_local RunThread runThread;
 
 }  // namespace
 
@@ -71,8 +98,12 @@ int usableCores() {
 }
 
 EvaluationPool::EvaluationPool(int maxHelpers, ThreadStarter startThread)
-    : starter_(std::move(startThread)), available_(std::max(maxHelpers, 0)), cores_(allowedCores()) {
+    : starter_(std::move(startThread)),
+      available_(std::max(maxHelpers, 0)),
+      coreOf_(new std::atomic<int>[available_.load() + 1]),
+      cores_(allowedCores()) {
   threads_.reserve(available_.load());
+  for (int k = 0; k <= available_.load(); ++k) coreOf_[k].store(-1);
 }
 
 EvaluationPool::~EvaluationPool() {
@@ -106,9 +137,12 @@ bool EvaluationPool::startThread(int index, int first, int end) {
   pthread_sigmask(SIG_BLOCK, &all, &before);
   auto body = [this, index, first, end] { helperLoop(index, first, end); };
   bool started = true;
+  // The thread is made without the mutex: a run starting meanwhile (the
+  // caller's first) would wait for the system call otherwise.
   try {
+    std::thread thread = starter_ ? starter_(body) : std::thread(body);
     std::lock_guard<std::mutex> lock(mutex_);
-    threads_.push_back(starter_ ? starter_(body) : std::thread(body));
+    threads_.push_back(std::move(thread));
   } catch (const std::system_error&) {
     std::lock_guard<std::mutex> lock(mutex_);
     refused(index);
@@ -139,7 +173,9 @@ void EvaluationPool::helperLoop(int index, int first, int end) {
     for (int other = first + 1; other < end; ++other)
       if (!startThread(other, first, end)) break;
   unsigned long seen = 0;
-  int keptOff = -1;  // the core this thread is kept off
+  int& keptOff = runThread.keptOff;  // the core this thread is kept off
+  runThread.pool = this;
+  runThread.slot = index + 1;
   bool worked = false;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -172,6 +208,7 @@ void EvaluationPool::helperLoop(int index, int first, int end) {
       keptOff = callersCore;
       keepOffCore(keptOff, cores_);
     }
+    runThread.moves = 0;
     work();
     worked = true;
     lock.lock();
@@ -229,6 +266,9 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
     work_ = &helperWork;
     wanted_ = helpers;
     running_ = helpers;
+    for (int k = 1; k <= helpers; ++k) coreOf_[k].store(-1, std::memory_order_relaxed);
+    coreOf_[0].store(currentCore(), std::memory_order_relaxed);
+    runThreads_.store(helpers + 1, std::memory_order_relaxed);
     ++runs_;
     runsSeenFree_.store(runs_);
   }
@@ -236,6 +276,12 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
   // A thread started now sees this run as new: its count of runs seen
   // starts at 0, and runs_ is above 0 from here on.
   if (first < helpers) startThread(first, first, helpers);
+  // The calling thread takes part as the run's first thread, for spreadOut.
+  struct TakingPart {
+    RunThread before = runThread;
+    explicit TakingPart(EvaluationPool* pool) { runThread = {pool, 0, -1, 0}; }
+    ~TakingPart() { runThread = before; }
+  } takingPart(this);
   try {
     callerWork();
   } catch (...) {
@@ -243,6 +289,61 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
     throw;
   }
   waitForHelpers();
+}
+
+// Left to itself the system left two threads of a run on one core for the
+// whole run while another core idled, in most runs on 15 cores: each of
+// them then ran at half speed, and when one of them was the calling
+// thread's, the calling thread waited for its block every few hundred
+// microseconds (per-block time stamps with the cores the blocks were
+// evaluated on). The system does not move threads that keep running; a
+// helper moves itself. Hot: a helper calls it before each block; without a
+// move it costs the look-up of its core and a read of one cache line.
+void EvaluationPool::spreadOut() {
+  if (runThread.pool != this || runThread.slot < 0) return;
+  const int core = currentCore();
+  if (core < 0) return;
+  const int slot = runThread.slot;
+  if (coreOf_[slot].load(std::memory_order_relaxed) != core)
+    coreOf_[slot].store(core, std::memory_order_relaxed);
+  constexpr int kMostMoves = 4;
+  if (slot == 0 || runThread.moves >= kMostMoves) return;
+  const int threads = std::min(runThreads_.load(std::memory_order_relaxed), slot);
+  for (int other = 0; other < threads; ++other) {
+    if (coreOf_[other].load(std::memory_order_relaxed) == core) {
+      moveToFreeCore(slot);
+      return;
+    }
+  }
+}
+
+// Moves the helper at slot of the run, now on a core with a thread before
+// it, to one of the cores where no thread of the run is seen, the one its
+// slot picks among them (so that helpers moving at once go apart).
+void EvaluationPool::moveToFreeCore(int slot) {
+  const int threads = runThreads_.load(std::memory_order_relaxed);
+  auto isFree = [&](int candidate) {
+    for (int other = 0; other < threads; ++other)
+      if (coreOf_[other].load(std::memory_order_relaxed) == candidate) return false;
+    return true;
+  };
+  int free = 0;
+  for (int candidate : cores_) free += isFree(candidate);
+  if (free == 0) return;
+  int pick = slot % free;
+  int target = -1;
+  for (int candidate : cores_) {
+    if (isFree(candidate) && pick-- == 0) {
+      target = candidate;
+      break;
+    }
+  }
+  ++runThread.moves;
+  // Where the helpers are kept off the calling thread's core, the one it
+  // is on now.
+  if (runThread.keptOff >= 0) runThread.keptOff = coreOf_[0].load(std::memory_order_relaxed);
+  moveToCore(target, runThread.keptOff, cores_);
+  coreOf_[slot].store(currentCore(), std::memory_order_relaxed);
 }
 
 EvaluationPool& programPool() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -51,12 +52,21 @@ class EvaluationPool {
   void run(int helpers, const std::function<void()>& helperWork,
            const std::function<void()>& callerWork);
 
+  // Called now and then by the threads of a run from within their work (a
+  // helper before each piece of it, the calling thread every few pieces);
+  // from any other thread it does nothing. Notes the core the thread is on,
+  // and moves a helper found on the core of the calling thread or of a
+  // helper before it to a core where none of the run's threads is seen, a
+  // few times in a run at most.
+  void spreadOut();
+
  private:
   bool startThread(int index, int first, int end);
   void helperLoop(int index, int first, int end);
   void waitForHelpers();
   void placeHelpers();
   void refused(int index);
+  void moveToFreeCore(int slot);
 
   const ThreadStarter starter_;
   // The pool's size, less once a thread was refused (maxHelpers).
@@ -77,6 +87,11 @@ class EvaluationPool {
   std::vector<std::thread> threads_;
   // The core the helpers are kept off, the calling thread's, or -1.
   int callersCore_ = -1;
+  // The threads of the current run, the calling thread and the helpers,
+  // and the core each was last seen on (spreadOut), or -1: the calling
+  // thread's first.
+  std::atomic<int> runThreads_{0};
+  std::unique_ptr<std::atomic<int>[]> coreOf_;
   const std::vector<int> cores_;  // the cores this process may run on
 };
 
