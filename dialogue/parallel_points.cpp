@@ -19,6 +19,8 @@ namespace {
 
 // How long a thread of the pool stays awake for the next run.
 constexpr std::chrono::milliseconds kLinger{20};
+// How long it stays awake after its start for the first run.
+constexpr std::chrono::milliseconds kLingerAtStart{5};
 
 // The cores this process may run on, in order; empty where the platform
 // does not tell.
@@ -118,14 +120,17 @@ EvaluationPool::~EvaluationPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-// The caller starts the first thread of a batch, and that one starts the
-// others before it takes its part, so that the caller loses the time of one
-// thread start, not of all of them (about 30 to 100 microseconds each,
-// measured; 14 one after the other took 0.4 to 1.6 ms). Starting them all
-// from the first one had 14 running 0.47 to 0.72 ms after the first start
-// here, against 0.89 to 1.52 ms for a tree in which each started two more:
-// most of a start is the wait for an idle virtual core, which the starts
-// from one thread share.
+// A run that starts threads starts the first of its batch, and that one
+// starts the others before it takes its part, so that the run loses the
+// time of one thread start, not of all of them (about 30 to 100
+// microseconds each). prepare, at the program's start, starts each of them
+// from the calling thread instead: that thread is running, where the first
+// thread of a batch has to wait for an idle virtual core before it can
+// start any other, and this virtual machine took 0.3 to 3.9 ms to give it
+// one. Measured with per-thread time stamps on 15 cores: started by prepare,
+// the 14 threads ran 0.15 to 0.9 ms after it, against 0.75 to 7 ms when the
+// first started the others; the run, which begins about 0.3 ms later for
+// it, had most of its helpers at work within 100 us of its start.
 //
 // The threads block every signal (and those they start inherit that), so
 // that a signal meant for the program (a stop at a key wait, an
@@ -183,15 +188,17 @@ void EvaluationPool::helperLoop(int index, int first, int end) {
       keptOff = callersCore_;
       keepOffCore(keptOff, cores_);
     }
-    if (worked) {
+    if (worked || seen == 0) {
       // After a run it lingers a while, yielding its core to anything
       // else, before it sleeps: a run that follows soon (the next row of a
       // table) finds it awake. Woken from sleep, the threads of a run on 15
       // cores began 0.3 to 2.8 ms after it (their virtual cores idle),
-      // measured with per-block time stamps. Not after its start: every
-      // program would then spend that time on all its cores.
+      // measured with per-block time stamps. After its start it lingers
+      // too, for less: a run that begins at once (the input comes through
+      // a pipe) finds it awake, and a program that waits for its user
+      // spends those few milliseconds on its cores once.
       lock.unlock();
-      const auto lingerEnd = std::chrono::steady_clock::now() + kLinger;
+      const auto lingerEnd = std::chrono::steady_clock::now() + (worked ? kLinger : kLingerAtStart);
       while (runsSeenFree_.load() == seen && !stoppingSeenFree_.load() &&
              std::chrono::steady_clock::now() < lingerEnd)
         std::this_thread::yield();
@@ -224,7 +231,8 @@ void EvaluationPool::prepare() {
     first = started_;
     end = started_ = available_.load(std::memory_order_relaxed);
   }
-  if (first < end) startThread(first, first, end);
+  for (int index = first; index < end; ++index)
+    if (!startThread(index, index, index + 1)) break;
 }
 
 void EvaluationPool::waitForHelpers() {

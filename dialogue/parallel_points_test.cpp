@@ -1,7 +1,10 @@
 #include "dialogue/parallel_points.h"
 
+#include "console/platform_config.h"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 TEST(EvaluationPool, RunsTheHelpersAskedForUpToItsSize) {
   EvaluationPool pool(3);
@@ -185,3 +189,42 @@ TEST(EvaluationPool, GoesOnWithTheThreadsTheSystemLetsItStart) {
     }
   }
 }
+
+#if NEWTON_HAVE_SCHED_GETAFFINITY
+// Helpers that the system has put on the calling thread's core (here made
+// to stand there) leave it once they call spreadOut. (Where they go the
+// system may change again at any time; that they leave is the point.)
+TEST(EvaluationPool, HelpersOnTheCallersCoreMoveOff) {
+  EvaluationPool pool(3);  // on the cores the process may use
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  if (CPU_COUNT(&allowed) < 4) GTEST_SKIP() << "needs 4 cores";
+  int callersCore = 0;
+  while (!CPU_ISSET(callersCore, &allowed)) ++callersCore;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(callersCore, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+
+  std::mutex mutex;
+  std::vector<int> before, after;
+  std::atomic<int> through{0};
+  pool.run(3, [&] {
+    sched_setaffinity(0, sizeof one, &one);
+    const int core = sched_getcpu();
+    pool.spreadOut();
+    const int moved = sched_getcpu();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      before.push_back(core);
+      after.push_back(moved);
+    }
+    ++through;
+  }, [&] {
+    while (through.load() < 3) std::this_thread::yield();
+  });
+  sched_setaffinity(0, sizeof allowed, &allowed);
+  EXPECT_EQ(before, std::vector<int>(3, callersCore));
+  EXPECT_EQ(std::count(after.begin(), after.end(), callersCore), 0);
+}
+#endif

@@ -341,14 +341,20 @@ void addInOrder(Pipeline& p, RunningSum& sum, const BlockEvaluated& evaluated) {
   // evaluated, from the helper that holds it.
   auto takeOverTime = [&](const PointBlock& slot) {
     if (waitingSince == Clock::time_point{}) waitingSince = Clock::now();
-    Clock::time_point from = waitingSince;
-    if (slot.beganBlock.load(std::memory_order_acquire) == next + 1)
-      from = std::min(from, Clock::time_point(Clock::duration(slot.began.load(std::memory_order_relaxed))));
     const Clock::duration typical =
         times.typicalEvaluation > 0
             ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(times.typicalEvaluation))
             : blockTime;
-    return from + p.takeOver.takeOverAfter * typical;
+    if (slot.beganBlock.load(std::memory_order_acquire) == next + 1) {
+      const Clock::time_point began{Clock::duration(slot.began.load(std::memory_order_relaxed))};
+      return std::min(waitingSince, began) + p.takeOver.takeOverAfter * typical;
+    }
+    // Not begun: after the ring's first round its slot was free a whole
+    // round of sums ago, so the helper that claimed it has been held up
+    // (or waits for a helper held up in the slot): unless it begins in a
+    // moment, this thread takes the block over.
+    if (next >= p.slots) return waitingSince + p.takeOver.takeOverAfter * typical / 16;
+    return waitingSince + p.takeOver.takeOverAfter * typical;
   };
   while (next < p.blocks) {
     PointBlock& block = *adding;
