@@ -6,12 +6,16 @@
 #include <sched.h>
 #endif
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -76,6 +80,28 @@ void moveToCore(int core, int off, const std::vector<int>& allowed) {
 #endif
 }
 
+// The number of threads on the whole machine ready to run now (the
+// reader among them), or -1 where the system does not tell.
+int threadsReadyToRun() {
+  const int file = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (file < 0) return -1;
+  char text[128];
+  const ssize_t length = read(file, text, sizeof text - 1);
+  close(file);
+  if (length <= 0) return -1;
+  text[length] = '\0';
+  // "0.52 0.58 0.59 3/1234 5678": the ready ones before the slash.
+  const char* field = text;
+  for (int spaces = 0; spaces < 3 && field != nullptr; ++spaces) {
+    field = std::strchr(field, ' ');
+    if (field != nullptr) ++field;
+  }
+  if (field == nullptr) return -1;
+  char* end = nullptr;
+  const long ready = std::strtol(field, &end, 10);
+  return end != field && *end == '/' && ready > 0 && ready < (1L << 20) ? static_cast<int>(ready) : -1;
+}
+
 // The pool and the place in its current run of a thread taking part in
 // one (0 for the calling thread, 1 + index for a helper), the core it is
 // kept off, and how often spreadOut has moved it in the run.
@@ -99,8 +125,9 @@ int usableCores() {
   return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
-EvaluationPool::EvaluationPool(int maxHelpers, ThreadStarter startThread)
+EvaluationPool::EvaluationPool(int maxHelpers, ThreadStarter startThread, ReadyThreads readyThreads)
     : starter_(std::move(startThread)),
+      readyThreads_(std::move(readyThreads)),
       available_(std::max(maxHelpers, 0)),
       coreOf_(new std::atomic<int>[available_.load() + 1]),
       cores_(allowedCores()) {
@@ -277,6 +304,7 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
     for (int k = 1; k <= helpers; ++k) coreOf_[k].store(-1, std::memory_order_relaxed);
     coreOf_[0].store(currentCore(), std::memory_order_relaxed);
     runThreads_.store(helpers + 1, std::memory_order_relaxed);
+    spread_.store(kSpreadUndecided, std::memory_order_relaxed);
     ++runs_;
     runsSeenFree_.store(runs_);
   }
@@ -315,7 +343,7 @@ void EvaluationPool::spreadOut() {
   if (coreOf_[slot].load(std::memory_order_relaxed) != core)
     coreOf_[slot].store(core, std::memory_order_relaxed);
   constexpr int kMostMoves = 4;
-  if (slot == 0 || runThread.moves >= kMostMoves) return;
+  if (slot == 0 || runThread.moves >= kMostMoves || !spreadAllowed()) return;
   const int threads = std::min(runThreads_.load(std::memory_order_relaxed), slot);
   for (int other = 0; other < threads; ++other) {
     if (coreOf_[other].load(std::memory_order_relaxed) == core) {
@@ -323,6 +351,31 @@ void EvaluationPool::spreadOut() {
       return;
     }
   }
+}
+
+// Whether helpers may move in this run. Moving them helped only where the
+// run's threads had the machine to themselves: with 10 busy loops beside
+// it, sen(x)+2 on 15 cores took 71 ms instead of 44 with moves (helpers
+// moved onto the loops' cores, and their blocks came late), and 47 instead
+// of 38 even with one move at most, off the calling thread's core. So it is
+// decided once all the run's threads have noted their cores, by the
+// number of threads the system finds ready to run (the fourth figure of
+// /proc/loadavg): moves only where at most kStrayThreads of them are not
+// the run's. Where that cannot be read, nothing moves. Beside the 10 loops
+// runs then took what they took before helpers moved at all (33.2 ms
+// against 33.4, medians of interleaved runs).
+bool EvaluationPool::spreadAllowed() {
+  int state = spread_.load(std::memory_order_relaxed);
+  if (state != kSpreadUndecided) return state == kSpreadAllowed;
+  const int threads = runThreads_.load(std::memory_order_relaxed);
+  for (int other = 0; other < threads; ++other)
+    if (coreOf_[other].load(std::memory_order_relaxed) < 0) return false;
+  if (!spread_.compare_exchange_strong(state, kSpreadDeciding, std::memory_order_relaxed)) return false;
+  constexpr int kStrayThreads = 2;
+  const int ready = readyThreads_ ? readyThreads_() : threadsReadyToRun();
+  const bool allowed = ready > 0 && ready <= threads + kStrayThreads;
+  spread_.store(allowed ? kSpreadAllowed : kSpreadRefused, std::memory_order_relaxed);
+  return allowed;
 }
 
 // Moves the helper at slot of the run, now on a core with a thread before

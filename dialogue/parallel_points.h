@@ -25,9 +25,15 @@ class EvaluationPool {
   // system refuses one (a limit on the processes of a user or a group).
   using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
 
+  // Gives the number of threads on the whole machine ready to run now, or
+  // -1 where it is not known.
+  using ReadyThreads = std::function<int()>;
+
   // A pool of at most maxHelpers threads besides the caller's, started by
-  // startThread (std::thread's constructor when it is empty).
-  explicit EvaluationPool(int maxHelpers, ThreadStarter startThread = {});
+  // startThread (std::thread's constructor when it is empty); readyThreads
+  // (the system's count when empty) tells spreadOut how busy the machine is.
+  explicit EvaluationPool(int maxHelpers, ThreadStarter startThread = {},
+                          ReadyThreads readyThreads = {});
   // Stops and joins the threads; no run may be going on.
   ~EvaluationPool();
   EvaluationPool(const EvaluationPool&) = delete;
@@ -55,9 +61,10 @@ class EvaluationPool {
   // Called now and then by the threads of a run from within their work (a
   // helper before each piece of it, the calling thread every few pieces);
   // from any other thread it does nothing. Notes the core the thread is on,
-  // and moves a helper found on the core of the calling thread or of a
-  // helper before it to a core where none of the run's threads is seen, a
-  // few times in a run at most.
+  // and, unless other work keeps the machine's cores busy, moves a helper
+  // found on the core of the calling thread or of a helper before it to a
+  // core where none of the run's threads is seen, a few times in a run at
+  // most.
   void spreadOut();
 
  private:
@@ -67,8 +74,11 @@ class EvaluationPool {
   void placeHelpers();
   void refused(int index);
   void moveToFreeCore(int slot);
+  bool spreadAllowed();
+  static constexpr int kSpreadUndecided = 0, kSpreadDeciding = 1, kSpreadAllowed = 2, kSpreadRefused = 3;
 
   const ThreadStarter starter_;
+  const ReadyThreads readyThreads_;
   // The pool's size, less once a thread was refused (maxHelpers).
   std::atomic<int> available_;
   std::mutex mutex_;
@@ -92,6 +102,10 @@ class EvaluationPool {
   // thread's first.
   std::atomic<int> runThreads_{0};
   std::unique_ptr<std::atomic<int>[]> coreOf_;
+  // Whether spreadOut may move helpers in the current run: kSpreadUndecided
+  // until every thread of the run has noted its core, then decided once by
+  // the load of the machine (kSpreadDeciding while one thread looks).
+  std::atomic<int> spread_{0};
   const std::vector<int> cores_;  // the cores this process may run on
 };
 

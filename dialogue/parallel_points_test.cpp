@@ -192,10 +192,10 @@ TEST(EvaluationPool, GoesOnWithTheThreadsTheSystemLetsItStart) {
 
 #if NEWTON_HAVE_SCHED_GETAFFINITY
 // Helpers that the system has put on the calling thread's core (here made
-// to stand there) leave it once they call spreadOut. (Where they go the
-// system may change again at any time; that they leave is the point.)
-TEST(EvaluationPool, HelpersOnTheCallersCoreMoveOff) {
-  EvaluationPool pool(3);  // on the cores the process may use
+// to stand there) leave it once they call spreadOut, unless the machine is
+// busy with other work, where moving them made runs slower. (Where they go
+// the system may change again at any time; that they leave is the point.)
+TEST(EvaluationPool, HelpersOnTheCallersCoreMoveOffUnlessTheMachineIsBusy) {
   cpu_set_t allowed;
   ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
   if (CPU_COUNT(&allowed) < 4) GTEST_SKIP() << "needs 4 cores";
@@ -204,27 +204,43 @@ TEST(EvaluationPool, HelpersOnTheCallersCoreMoveOff) {
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(callersCore, &one);
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-
-  std::mutex mutex;
-  std::vector<int> before, after;
-  std::atomic<int> through{0};
-  pool.run(3, [&] {
-    sched_setaffinity(0, sizeof one, &one);
-    const int core = sched_getcpu();
-    pool.spreadOut();
-    const int moved = sched_getcpu();
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      before.push_back(core);
-      after.push_back(moved);
-    }
-    ++through;
-  }, [&] {
-    while (through.load() < 3) std::this_thread::yield();
-  });
-  sched_setaffinity(0, sizeof allowed, &allowed);
-  EXPECT_EQ(before, std::vector<int>(3, callersCore));
-  EXPECT_EQ(std::count(after.begin(), after.end(), callersCore), 0);
+  struct Case {
+    int readyThreads;  // on the machine, as the pool is told
+    bool moved;
+  };
+  for (const Case c : {Case{4, true}, Case{6, true}, Case{7, false}, Case{40, false}, Case{-1, false}}) {
+    // Made on the cores the process may use, before the calling thread is
+    // held to one of them.
+    EvaluationPool pool(3, {}, [&] { return c.readyThreads; });
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::mutex mutex;
+    std::vector<int> before, after;
+    std::atomic<int> noted{0}, through{0};
+    pool.run(3, [&] {
+      sched_setaffinity(0, sizeof one, &one);
+      const int core = sched_getcpu();
+      // Until every thread of the run has noted its core, none moves.
+      pool.spreadOut();
+      ++noted;
+      while (noted.load() < 3) std::this_thread::yield();
+      for (int call = 0; call < 3; ++call) {
+        pool.spreadOut();
+        std::this_thread::yield();
+      }
+      const int moved = sched_getcpu();
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        before.push_back(core);
+        after.push_back(moved);
+      }
+      ++through;
+    }, [&] {
+      while (through.load() < 3) std::this_thread::yield();
+    });
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    const auto where = ::testing::Message() << c.readyThreads << " threads ready";
+    EXPECT_EQ(before, std::vector<int>(3, callersCore)) << where;
+    EXPECT_EQ(std::count(after.begin(), after.end(), callersCore), c.moved ? 0 : 3) << where;
+  }
 }
 #endif
