@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,14 +21,29 @@ int usableCores();
 
 class EvaluationPool {
  public:
-  // A pool of at most maxHelpers threads besides the caller's.
-  explicit EvaluationPool(int maxHelpers);
+  // Starts a thread that runs body, or throws std::system_error where the
+  // system refuses one (a limit on the processes of a user or a group).
+  using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
+  // Gives the number of threads on the whole machine ready to run now, or
+  // -1 where it is not known.
+  using ReadyThreads = std::function<int()>;
+
+  // A pool of at most maxHelpers threads besides the caller's, started by
+  // startThread (std::thread's constructor when it is empty); readyThreads
+  // (the system's count when empty) tells spreadOut how busy the machine is.
+  explicit EvaluationPool(int maxHelpers, ThreadStarter startThread = {},
+                          ReadyThreads readyThreads = {});
   // Stops and joins the threads; no run may be going on.
   ~EvaluationPool();
   EvaluationPool(const EvaluationPool&) = delete;
   EvaluationPool& operator=(const EvaluationPool&) = delete;
 
-  int maxHelpers() const { return maxHelpers_; }
+  // How many helpers a run may have at most: the number the pool was made
+  // for, or, once the system has refused to start one of its threads, the
+  // number of threads it did start (down to 0, the calling thread alone).
+  // The pool does not ask again.
+  int maxHelpers() const { return available_.load(std::memory_order_relaxed); }
 
   // Starts all the pool's threads now, without waiting for them, so that
   // they are there when a run needs them.
@@ -42,19 +58,35 @@ class EvaluationPool {
   void run(int helpers, const std::function<void()>& helperWork,
            const std::function<void()>& callerWork);
 
+  // Called now and then by the threads of a run from within their work (a
+  // helper before each piece of it, the calling thread every few pieces);
+  // from any other thread it does nothing. Notes the core the thread is on,
+  // and, unless other work keeps the machine's cores busy, moves a helper
+  // found on the core of the calling thread or of a helper before it to a
+  // core where none of the run's threads is seen, a few times in a run at
+  // most.
+  void spreadOut();
+
  private:
-  void startThread(int index, int first, int end);
+  bool startThread(int index, int first, int end);
   void helperLoop(int index, int first, int end);
   void waitForHelpers();
   void placeHelpers();
+  void refused(int index);
+  void moveToFreeCore(int slot);
+  bool spreadAllowed();
+  static constexpr int kSpreadUndecided = 0, kSpreadDeciding = 1, kSpreadAllowed = 2, kSpreadRefused = 3;
 
-  const int maxHelpers_;
+  const ThreadStarter starter_;
+  const ReadyThreads readyThreads_;
+  // The pool's size, less once a thread was refused (maxHelpers).
+  std::atomic<int> available_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable through_;
   const std::function<void()>* work_ = nullptr;
   int wanted_ = 0;           // helpers taking part in the current run
-  int running_ = 0;          // of those, the ones not through yet
+  int running_ = 0;          // of those, the ones not through yet (or not started yet)
   unsigned long runs_ = 0;   // counts the runs, so a helper sees a new one
   // runs_ and stopping_ for the threads that look without the mutex
   // (lingering after their start or their last run).
@@ -65,6 +97,15 @@ class EvaluationPool {
   std::vector<std::thread> threads_;
   // The core the helpers are kept off, the calling thread's, or -1.
   int callersCore_ = -1;
+  // The threads of the current run, the calling thread and the helpers,
+  // and the core each was last seen on (spreadOut), or -1: the calling
+  // thread's first.
+  std::atomic<int> runThreads_{0};
+  std::unique_ptr<std::atomic<int>[]> coreOf_;
+  // Whether spreadOut may move helpers in the current run: kSpreadUndecided
+  // until every thread of the run has noted its core, then decided once by
+  // the load of the machine (kSpreadDeciding while one thread looks).
+  std::atomic<int> spread_{0};
   const std::vector<int> cores_;  // the cores this process may run on
 };
 

@@ -1,7 +1,10 @@
 #include "dialogue/parallel_points.h"
 
+#include "console/platform_config.h"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,7 +13,9 @@
 #include <chrono>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 TEST(EvaluationPool, RunsTheHelpersAskedForUpToItsSize) {
   EvaluationPool pool(3);
@@ -126,3 +131,116 @@ TEST(EvaluationPool, SignalsReachTheCallingThreadNotTheHelpers) {
   EXPECT_TRUE(pthread_equal(handledOn.load(), caller));
   sigaction(SIGUSR1, &before, nullptr);
 }
+
+namespace {
+
+// A thread starter that the system lets start `allowed` threads and refuses
+// the next one, as under a limit on the user's processes. The refusal
+// waits, when it comes from a thread of the pool, until `runBegun` is set,
+// so that it falls in the middle of a run that counts on the thread.
+struct RefusingStarter {
+  int allowed;
+  std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> calls{0};
+  std::atomic<bool> runBegun{false};
+
+  EvaluationPool::ThreadStarter starter() {
+    return [this](std::function<void()> body) {
+      if (calls.fetch_add(1) < allowed) return std::thread(std::move(body));
+      if (std::this_thread::get_id() != caller)
+        while (!runBegun.load()) std::this_thread::yield();
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+  }
+};
+
+}  // namespace
+
+// When the system refuses a thread, the pool's runs go on with the threads
+// it has (none at all when the first is refused), whether the refusal comes
+// at the pool's start or in a run that was counting on the thread, and the
+// pool does not ask for more.
+TEST(EvaluationPool, GoesOnWithTheThreadsTheSystemLetsItStart) {
+  for (bool prepared : {false, true}) {
+    for (int allowed : {0, 1, 3}) {
+      const auto where = ::testing::Message() << allowed << " allowed, "
+                                              << (prepared ? "prepared" : "started by the run");
+      RefusingStarter system{allowed};
+      EvaluationPool pool(5, system.starter());
+      if (prepared) pool.prepare();
+      std::mutex mutex;
+      std::set<std::thread::id> ids;
+      auto note = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        ids.insert(std::this_thread::get_id());
+      };
+      int callers = 0;
+      pool.run(5, note, [&] {
+        ++callers;
+        system.runBegun = true;
+      });
+      EXPECT_EQ(callers, 1) << where;
+      EXPECT_EQ(static_cast<int>(ids.size()), allowed) << where;
+      EXPECT_EQ(pool.maxHelpers(), allowed) << where;
+      for (int run = 0; run < 5; ++run) pool.run(5, note, [] {});
+      EXPECT_EQ(static_cast<int>(ids.size()), allowed) << where;
+      EXPECT_EQ(ids.count(std::this_thread::get_id()), 0u) << where;
+      EXPECT_EQ(system.calls.load(), allowed + 1) << where;
+    }
+  }
+}
+
+#if NEWTON_HAVE_SCHED_GETAFFINITY
+// Helpers that the system has put on the calling thread's core (here made
+// to stand there) leave it once they call spreadOut, unless the machine is
+// busy with other work, where moving them made runs slower. (Where they go
+// the system may change again at any time; that they leave is the point.)
+TEST(EvaluationPool, HelpersOnTheCallersCoreMoveOffUnlessTheMachineIsBusy) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  if (CPU_COUNT(&allowed) < 4) GTEST_SKIP() << "needs 4 cores";
+  int callersCore = 0;
+  while (!CPU_ISSET(callersCore, &allowed)) ++callersCore;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(callersCore, &one);
+  struct Case {
+    int readyThreads;  // on the machine, as the pool is told
+    bool moved;
+  };
+  for (const Case c : {Case{4, true}, Case{6, true}, Case{7, false}, Case{40, false}, Case{-1, false}}) {
+    // Made on the cores the process may use, before the calling thread is
+    // held to one of them.
+    EvaluationPool pool(3, {}, [&] { return c.readyThreads; });
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::mutex mutex;
+    std::vector<int> before, after;
+    std::atomic<int> noted{0}, through{0};
+    pool.run(3, [&] {
+      sched_setaffinity(0, sizeof one, &one);
+      const int core = sched_getcpu();
+      // Until every thread of the run has noted its core, none moves.
+      pool.spreadOut();
+      ++noted;
+      while (noted.load() < 3) std::this_thread::yield();
+      for (int call = 0; call < 3; ++call) {
+        pool.spreadOut();
+        std::this_thread::yield();
+      }
+      const int moved = sched_getcpu();
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        before.push_back(core);
+        after.push_back(moved);
+      }
+      ++through;
+    }, [&] {
+      while (through.load() < 3) std::this_thread::yield();
+    });
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    const auto where = ::testing::Message() << c.readyThreads << " threads ready";
+    EXPECT_EQ(before, std::vector<int>(3, callersCore)) << where;
+    EXPECT_EQ(std::count(after.begin(), after.end(), callersCore), c.moved ? 0 : 3) << where;
+  }
+}
+#endif

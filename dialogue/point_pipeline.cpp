@@ -18,6 +18,7 @@ constexpr int kRunLeft = 1 << 30;
 
 // The state the threads of one run share.
 struct Pipeline {
+  EvaluationPool& pool;
   const CompiledFunction& f;
   float a;
   float passo;
@@ -141,6 +142,8 @@ float blockStart(const Pipeline& p, WalkCursor& cursor, int index) {
 template <class Between>
 void evaluateBlock(Pipeline& p, PointBlock& block, int index, WalkCursor& cursor, Between&& between) {
   const Clock::time_point begun = Clock::now();
+  block.began.store(begun.time_since_epoch().count(), std::memory_order_relaxed);
+  block.beganBlock.store(index + 1, std::memory_order_release);
   const int count = static_cast<int>(
       std::min(blockFirstPoint(index + 1), p.points) - blockFirstPoint(index));
   block.count = count;
@@ -210,6 +213,7 @@ void evaluateClaimedBlocks(Pipeline& p) {
     if (index >= p.blocks) return;
     PointBlock& block = p.ring[index % p.slots];
     if (!waitForSlot(p, block, index)) return;
+    p.pool.spreadOut();
     if (p.takeOver.beforeHelperEvaluates) p.takeOver.beforeHelperEvaluates(index);
     if (block.added.load(std::memory_order_acquire) > index) {
       change(p, block.evaluated, index + 1);
@@ -226,9 +230,20 @@ void evaluateClaimedBlocks(Pipeline& p) {
 struct WorkTimes {
   double evaluation = 0;  // seconds a thread takes for a block of kBlockPoints
   double adding = 0;      // seconds this thread takes to add one
+  // Like evaluation, with each time counted as at most twice the mean: the
+  // blocks of helpers that the system left without a core for a while move
+  // it little.
+  double typicalEvaluation = 0;
   static void note(double& mean, Clock::duration time, int count) {
     const double seconds = std::chrono::duration<double>(time).count() * kBlockPoints / count;
     mean = mean == 0 ? seconds : mean + (seconds - mean) / 8;
+  }
+  void noteEvaluation(Clock::duration time, int count) {
+    note(evaluation, time, count);
+    const double seconds = std::chrono::duration<double>(time).count() * kBlockPoints / count;
+    typicalEvaluation = typicalEvaluation == 0
+                            ? seconds
+                            : typicalEvaluation + (std::min(seconds, 2 * typicalEvaluation) - typicalEvaluation) / 8;
   }
   // Whether the helpers evaluate blocks at least as fast as this thread
   // adds them: then it only adds, and each block it evaluated would hold
@@ -248,12 +263,17 @@ struct WorkTimes {
 // evaluations. When it has nothing to do it waits for the block to add.
 //
 // A helper that the system leaves without a core (on a busy machine) would
-// hold up the whole run while it holds the block to add: after waiting
-// takeOverAfter times as long as evaluating a block takes this thread, it
-// evaluates the block itself, into the spare block; the helper's slot is
-// written into again only once the helper is through with it. Measured with
-// the machine's 15 cores shared with other work (load about 20): sen(x)+2
-// on all cores in 27 ms instead of 101.
+// hold up the whole run while it holds the block to add: once the helper
+// has held it takeOverAfter times as long as evaluating a block typically
+// takes (counted from when it began the block, or, before it has, from when
+// this thread began to wait), this thread evaluates the block itself, into
+// the spare block; the helper's slot is written into again only once the
+// helper is through with it. Measured with the machine's 15 cores shared
+// with other work (load about 20): sen(x)+2 on all cores in 27 ms instead
+// of 101. On an idle machine of this kind a helper was still held up for a
+// millisecond or more now and then, usually while the calling thread was a
+// few hundred microseconds of sums behind it: the calling thread then finds
+// the block begun long ago and takes it over at once.
 //
 // Progress: every block claimed is written by the thread that claimed it
 // into its slot, in the order of the blocks there, so every slot frees in
@@ -287,12 +307,14 @@ void addInOrder(Pipeline& p, RunningSum& sum, const BlockEvaluated& evaluated) {
            p.ring[index % p.slots].evaluated.load(std::memory_order_acquire) == index + 1;
   };
   auto begin = [&](const PointBlock& block) {
-    WorkTimes::note(times.evaluation, block.evaluationTime, block.count);
+    times.noteEvaluation(block.evaluationTime, block.count);
     evaluated(block);
   };
   auto finish = [&](PointBlock& slot) {
     change(p, slot.added, next + 1);
     ++next;
+    // This thread's core, for the helpers that look for one of their own.
+    if (next % 64 == 0) p.pool.spreadOut();
     adding = &p.ring[next % p.slots];
     partial = 0;
   };
@@ -311,9 +333,29 @@ void addInOrder(Pipeline& p, RunningSum& sum, const BlockEvaluated& evaluated) {
     partial += n;
     if (partial == adding->count) finish(*adding);
   };
-  // How long evaluating a block takes this thread, once it has done one.
+  // How long evaluating a block takes this thread, once it has done one:
+  // what a helper is allowed before any block of theirs has been added.
   Clock::duration blockTime = std::chrono::milliseconds(1);
   Clock::time_point waitingSince{};
+  // When this thread is to take over the block to add, claimed and not yet
+  // evaluated, from the helper that holds it.
+  auto takeOverTime = [&](const PointBlock& slot) {
+    if (waitingSince == Clock::time_point{}) waitingSince = Clock::now();
+    const Clock::duration typical =
+        times.typicalEvaluation > 0
+            ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(times.typicalEvaluation))
+            : blockTime;
+    if (slot.beganBlock.load(std::memory_order_acquire) == next + 1) {
+      const Clock::time_point began{Clock::duration(slot.began.load(std::memory_order_relaxed))};
+      return std::min(waitingSince, began) + p.takeOver.takeOverAfter * typical;
+    }
+    // Not begun: after the ring's first round its slot was free a whole
+    // round of sums ago, so the helper that claimed it has been held up
+    // (or waits for a helper held up in the slot): unless it begins in a
+    // moment, this thread takes the block over.
+    if (next >= p.slots) return waitingSince + p.takeOver.takeOverAfter * typical / 16;
+    return waitingSince + p.takeOver.takeOverAfter * typical;
+  };
   while (next < p.blocks) {
     PointBlock& block = *adding;
     int unclaimed = p.claimed.load(std::memory_order_relaxed);
@@ -344,10 +386,8 @@ void addInOrder(Pipeline& p, RunningSum& sum, const BlockEvaluated& evaluated) {
       // by a helper whose block was taken over (looked at again now and
       // then: the helper may have been through since the slot was).
       waitForChange(p, block.evaluated, seen, Clock::now() + std::chrono::microseconds(100));
-    } else if (waitingSince == Clock::time_point{}) {
-      waitingSince = Clock::now();
-    } else if (Clock::now() - waitingSince < p.takeOver.takeOverAfter * blockTime) {
-      waitForChange(p, block.evaluated, seen, waitingSince + p.takeOver.takeOverAfter * blockTime);
+    } else if (const Clock::time_point until = takeOverTime(block); Clock::now() < until) {
+      waitForChange(p, block.evaluated, seen, until);
     } else {
       PointBlock& spare = *p.spare;
       evaluateBlock(p, spare, next, cursor, [] {});
@@ -408,9 +448,10 @@ void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, 
   // one block to evaluate and one to add.
   const int slots = helpers == 0 ? 2 : 4 * (helpers + 1) + 2;
   PointBlock* storage = blocksOfAtLeast(slots + 1);
-  Pipeline p{f, a, passo, points, blocks, helpers, storage, slots, storage + slots, takeOver, picture};
+  Pipeline p{pool, f, a, passo, points, blocks, helpers, storage, slots, storage + slots, takeOver, picture};
   for (int k = 0; k < slots; ++k) {
     p.ring[k].evaluated.store(0, std::memory_order_relaxed);
+    p.ring[k].beganBlock.store(0, std::memory_order_relaxed);
     p.ring[k].added.store(0, std::memory_order_relaxed);
   }
   pool.run(

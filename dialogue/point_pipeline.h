@@ -45,6 +45,12 @@ struct PointBlock {
   // had added them (added). Apart, so that the writer of one does not take
   // the line the other's waits on.
   alignas(64) std::atomic<int> evaluated{0};
+  // When the thread that claimed the block began to write it (on the steady
+  // clock), valid once beganBlock holds 1 + the block's index: how long a
+  // helper has held the block, for the calling thread that waits for it.
+  // Beside evaluated, which the same thread writes once it is through.
+  std::atomic<int> beganBlock{0};
+  std::atomic<std::chrono::steady_clock::rep> began{0};
   alignas(64) std::atomic<int> added{0};
 };
 
@@ -63,9 +69,9 @@ void sumPointsInOrder(const CompiledFunction& f, float a, float b, float passo, 
                       const PicturePoints* picture = nullptr);
 
 // A helper that holds the block to add for longer than takeOverAfter times
-// what evaluating a block takes the calling thread (a helper the system
-// leaves without a core) has the block evaluated again by the calling
-// thread; 0 does so with every block it would wait for. The tests also
+// what evaluating a block takes (a helper the system leaves without a
+// core) has the block evaluated again by the calling thread; 0 does so with
+// every block it would wait for. The tests also
 // stall helpers: beforeHelperEvaluates, when set, is called by a helper
 // with the index of each block it is about to evaluate.
 struct TakeOver {

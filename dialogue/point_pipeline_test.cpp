@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -69,8 +71,9 @@ float step(float a, float b, long double parts) {
 
 }  // namespace
 
-// Whatever the number of helpers, the pipeline adds what one point after
-// the other gives and tells of the same failed points in the same order.
+// Whatever the number of helpers (also fewer than the pool was made for),
+// the pipeline adds what one point after the other gives and tells of the
+// same failed points in the same order.
 TEST(PointPipeline, GivesWhatOnePointAfterTheOtherGives) {
   struct Case {
     const char* function;
@@ -88,9 +91,18 @@ TEST(PointPipeline, GivesWhatOnePointAfterTheOtherGives) {
       {"sen(x)+2", 0.3f, 9, 300000},     // the walk crosses powers of two within blocks
       {"x", -5, -1e-3f, 200000},         // down in magnitude, with many more blocks than threads
   };
+  // The last as under a limit on the user's processes: the system starts 2
+  // of its 16 threads, in the middle of its first run, which counts on 16.
+  std::atomic<int> starts{0};
+  auto twoThreads = [&](std::function<void()> body) {
+    if (starts.fetch_add(1) >= 2)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::thread(std::move(body));
+  };
   std::unique_ptr<EvaluationPool> pools[] = {
       std::make_unique<EvaluationPool>(0), std::make_unique<EvaluationPool>(1),
-      std::make_unique<EvaluationPool>(3), std::make_unique<EvaluationPool>(16)};
+      std::make_unique<EvaluationPool>(3), std::make_unique<EvaluationPool>(16),
+      std::make_unique<EvaluationPool>(16, twoThreads)};
   for (const Case& c : cases) {
     const CompiledFunction f = compiled(c.function);
     const float passo = step(c.a, c.b, c.parts);

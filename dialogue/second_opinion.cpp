@@ -5,6 +5,7 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <system_error>
 
 #include "dialogue/abscissae.h"
 #include "dialogue/parallel_points.h"
@@ -101,9 +102,16 @@ void formSecondOpinion(const CompiledFunction& f, float a, float b, long double 
                        SecondOpinion& out) {
   out = SecondOpinion{};
   // The run's own walk is one chain of float additions: it is counted on a
-  // thread of its own while the pieces are evaluated.
-  std::future<long long> walked =
-      std::async(std::launch::async, [=] { return countAbscissae(a, b, passo); });
+  // thread of its own while the pieces are evaluated, or, where the system
+  // refuses a thread (a limit on the user's processes), here when it is
+  // needed.
+  auto countWalk = [=] { return countAbscissae(a, b, passo); };
+  std::future<long long> walked;
+  try {
+    walked = std::async(std::launch::async, countWalk);
+  } catch (const std::system_error&) {
+    walked = std::async(std::launch::deferred, countWalk);
+  }
   const long double whole = std::floor(parts);
   if (!(whole + 1 <= static_cast<long double>(kMostComparisonAbscissae))) {
     out.exactAbscissae = -1;
