@@ -33,10 +33,12 @@ int keyThenWords(int keyWaits, int words) {
   return 0;
 }
 
-// The terminal leaves line mode once the child waits for a key.
-bool waitForRawMode(PtySession& session) {
+// Until the key wait has put the terminal in its mode and is blocked reading
+// a key: a key typed while it still takes what was typed ahead would count
+// as typed ahead (under load that window is long enough to hit).
+bool waitForKeyWait(PtySession& session) {
   for (int i = 0; i < 200; ++i) {
-    if (!session.echoAndLineMode()) return true;
+    if (!session.echoAndLineMode()) return session.waitUntilReadingInput();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -47,7 +49,7 @@ bool waitForRawMode(PtySession& session) {
 TEST(TerminalConsole, KeyWaitTakesOnePressWithoutEchoAndRestoresTheMode) {
   PtySession session([] { return keyThenWords(1, 1); });
   ASSERT_TRUE(session.waitFor("A:"));
-  ASSERT_TRUE(waitForRawMode(session));
+  ASSERT_TRUE(waitForKeyWait(session));
   session.type("k");
   ASSERT_TRUE(session.waitFor("B:"));
   EXPECT_EQ(session.shown().find('k'), std::string::npos) << session.shown();
@@ -66,7 +68,7 @@ TEST(TerminalConsole, AKeyThatSendsSeveralBytesIsOnePressAndLeavesNothingBehind)
                           "\xc3\xa9"}) {  // a UTF-8 letter
     PtySession session([] { return keyThenWords(1, 1); });
     ASSERT_TRUE(session.waitFor("A:"));
-    ASSERT_TRUE(waitForRawMode(session));
+    ASSERT_TRUE(waitForKeyWait(session));
     session.type(key);
     ASSERT_TRUE(session.waitFor("B:")) << key + 1;
     session.type("5\n");
@@ -92,7 +94,7 @@ TEST(TerminalConsole, AWordTypedAheadOfAKeyWaitIsKept) {
   });
   session.type("7 1\n");
   ASSERT_TRUE(session.waitFor("<7"));
-  ASSERT_TRUE(waitForRawMode(session));
+  ASSERT_TRUE(waitForKeyWait(session));
   session.type("k");
   ASSERT_TRUE(session.waitFor("|1>"));
   EXPECT_EQ(WEXITSTATUS(session.wait()), 0);
@@ -112,7 +114,7 @@ TEST(TerminalConsole, SignalsThatEndTheProgramDuringAKeyWaitRestoreTheMode) {
       return keyThenWords(1, 0);
     });
     ASSERT_TRUE(session.waitFor("A:"));
-    ASSERT_TRUE(waitForRawMode(session));
+    ASSERT_TRUE(waitForKeyWait(session));
     if (c.typed != nullptr) {
       session.type(c.typed);
     } else {
@@ -132,7 +134,7 @@ TEST(TerminalConsole, SignalsIgnoredAtStartStayIgnored) {
     return keyThenWords(1, 1);
   });
   ASSERT_TRUE(session.waitFor("A:"));
-  ASSERT_TRUE(waitForRawMode(session));
+  ASSERT_TRUE(waitForKeyWait(session));
   session.type("\x03");
   session.signal(SIGHUP);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -152,10 +154,10 @@ TEST(TerminalConsole, SignalsIgnoredAtStartStayIgnored) {
 TEST(TerminalConsole, ADroppedStopLeavesTheKeyWaitRaw) {
   PtySession session([] { return keyThenWords(1, 1); });
   ASSERT_TRUE(session.waitFor("A:"));
-  ASSERT_TRUE(waitForRawMode(session));
+  ASSERT_TRUE(waitForKeyWait(session));
   session.type("\x1a");  // Ctrl-Z
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(waitForRawMode(session));
+  EXPECT_TRUE(waitForKeyWait(session));
   session.type("k");
   ASSERT_TRUE(session.waitFor("B:")) << session.shown();
   EXPECT_EQ(session.shown().find('k'), std::string::npos) << session.shown();
@@ -194,7 +196,7 @@ TEST(TerminalConsole, TypingDuringAComputationIsHiddenKeptAndDoesNotEndTheKeyWai
   session.type("7\nk");
   ASSERT_TRUE(session.waitFor("R:"));
   EXPECT_EQ(session.shown(), "P:R:");
-  ASSERT_TRUE(waitForRawMode(session));
+  ASSERT_TRUE(waitForKeyWait(session));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(session.shown(), "P:R:");
   session.type("q");
