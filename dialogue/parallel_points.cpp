@@ -163,7 +163,20 @@ EvaluationPool::~EvaluationPool() {
 // that a signal meant for the program (a stop at a key wait, an
 // interruption) reaches the calling thread, as in a program of one thread:
 // the console's handling of them relies on it.
-bool EvaluationPool::startThread(int index, int first, int end) {
+//
+// A thread started from the core the helpers keep off (keepOff, or -1)
+// is given way to at once: the system puts a new thread on the core of the
+// thread that starts it and moved it to the idle core only 0.6 to 4.7 ms
+// later, so that on two cores, with the calling thread busy with the first
+// run, the helper began that late into the run (10 million parts of x take
+// 20) and only then kept off the calling thread's core (per-thread time
+// stamps). Given way to, it leaves that core at once and began 2 us into
+// the run. Whole program on two cores, median ratio of interleaved runs:
+// 10 million parts of x 3.5% shorter, 4 parts 0.16 ms longer. (Started
+// from the other core instead, for a mask it inherits, the calling thread
+// waited for that idle virtual core and then for its own again: 4 parts
+// 0.3 ms longer.)
+bool EvaluationPool::startThread(int index, int first, int end, int keepOff) {
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
@@ -182,6 +195,7 @@ bool EvaluationPool::startThread(int index, int first, int end) {
   }
   through_.notify_all();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (started && keepOff >= 0 && currentCore() == keepOff) std::this_thread::yield();
   return started;
 }
 
@@ -203,7 +217,7 @@ void EvaluationPool::refused(int index) {
 void EvaluationPool::helperLoop(int index, int first, int end) {
   if (index == first)
     for (int other = first + 1; other < end; ++other)
-      if (!startThread(other, first, end)) break;
+      if (!startThread(other, first, end, -1)) break;
   unsigned long seen = 0;
   int& keptOff = runThread.keptOff;  // the core this thread is kept off
   runThread.pool = this;
@@ -251,15 +265,16 @@ void EvaluationPool::helperLoop(int index, int first, int end) {
 }
 
 void EvaluationPool::prepare() {
-  int first, end;
+  int first, end, keepOff;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     placeHelpers();
     first = started_;
     end = started_ = available_.load(std::memory_order_relaxed);
+    keepOff = callersCore_;
   }
   for (int index = first; index < end; ++index)
-    if (!startThread(index, index, index + 1)) break;
+    if (!startThread(index, index, index + 1, keepOff)) break;
 }
 
 void EvaluationPool::waitForHelpers() {
@@ -291,11 +306,13 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
     return;
   }
   int first = 0;
+  int keepOff = -1;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     // Fewer, if a thread has been refused since.
     helpers = std::min(helpers, available_.load(std::memory_order_relaxed));
     placeHelpers();
+    keepOff = callersCore_;
     first = started_;
     started_ = std::max(started_, helpers);
     work_ = &helperWork;
@@ -311,7 +328,7 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
   wake_.notify_all();
   // A thread started now sees this run as new: its count of runs seen
   // starts at 0, and runs_ is above 0 from here on.
-  if (first < helpers) startThread(first, first, helpers);
+  if (first < helpers) startThread(first, first, helpers, keepOff);
   // The calling thread takes part as the run's first thread, for spreadOut.
   struct TakingPart {
     RunThread before = runThread;

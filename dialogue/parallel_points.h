@@ -68,7 +68,7 @@ class EvaluationPool {
   void spreadOut();
 
  private:
-  bool startThread(int index, int first, int end);
+  bool startThread(int index, int first, int end, int keepOff);
   void helperLoop(int index, int first, int end);
   void waitForHelpers();
   void placeHelpers();
