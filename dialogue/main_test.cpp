@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "testing/pty_session.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -861,23 +862,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder of its own for the pictures of one test, removed after it.
-class PictureFolder {
+class PictureFolder : public ScratchFolder {
  public:
-  PictureFolder() {
-    char name[] = "/tmp/newton-pictures-XXXXXX";
-    dir_ = mkdtemp(name);
-  }
-  ~PictureFolder() { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  fs::path dir_;
+  PictureFolder() : ScratchFolder("newton-pictures") {}
 };
 
 const std::string kPngSignature = "\x89PNG\r\n\x1a\n";

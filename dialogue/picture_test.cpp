@@ -18,29 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "testing/scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class PictureTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/picture_test.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
 
-  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::string path(const char* name) const { return folder_.path(name); }
+  std::vector<std::string> entries() const { return folder_.entries(); }
 
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
+  ScratchFolder folder_{"picture_test"};
 };
 
 std::unique_ptr<PicturePoints> collect(float a, float b, const std::vector<float>& xs, const std::vector<float>& values,

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,12 +105,7 @@ DecodedPng decodePng(const std::string& file) {
 
 class PngStripsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/png_strips_test.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
 
   // Writes the test image in strips with margin; the strips' rows are
   // checked to stay within the image. Returns the status.
@@ -138,9 +135,9 @@ class PngStripsTest : public testing::Test {
     return finishReplacement(out, reason) ? -1 : status;
   }
 
-  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::string path(const char* name) const { return folder_.path(name); }
 
-  fs::path dir_;
+  ScratchFolder folder_{"png_strips_test"};
 };
 
 // Whatever the strips and margins, the file decodes to the image: the

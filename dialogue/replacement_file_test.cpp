@@ -12,15 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "testing/scratch_folder.h"
+
 namespace {
 
 // Pieces of every size around the buffer's: many small ones that fill it
 // several times, one that fills it exactly, ones larger than it after some
 // bytes are buffered, empty ones. The file holds every byte, in order.
 TEST(ReplacementFile, HoldsEveryPieceInOrderWhateverTheirSizes) {
-  char folder[] = "/tmp/replacement_file_test.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string target = std::string(folder) + "/file.bin";
+  ScratchFolder folder("replacement_file_test");
+  ASSERT_TRUE(folder.made());
+  const std::string target = folder.path("file.bin");
   constexpr unsigned kBuffer = kReplacementBufferSize;
   const struct {
     const char* what;
@@ -50,7 +52,6 @@ TEST(ReplacementFile, HoldsEveryPieceInOrderWhateverTheirSizes) {
     EXPECT_EQ(got.size(), written.size());
     EXPECT_TRUE(got == written);
   }
-  std::filesystem::remove_all(folder);
 }
 
 // The replaced file is held until the rename and let go after it, whatever
@@ -58,9 +59,10 @@ TEST(ReplacementFile, HoldsEveryPieceInOrderWhateverTheirSizes) {
 // replaced and not what it points to, a named pipe does not block, and the
 // folder holds the target alone afterwards.
 TEST(ReplacementFile, TakesThePlaceOfWhateverStandsAtTheTarget) {
-  char folder[] = "/tmp/replacement_file_test.XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string dir = folder, target = dir + "/file.png", pointedTo = dir + "/elsewhere";
+  ScratchFolder folder("replacement_file_test");
+  ASSERT_TRUE(folder.made());
+  const std::string dir = folder.dir().string(), target = folder.path("file.png"),
+                    pointedTo = folder.path("elsewhere");
   const struct {
     const char* what;
     void (*make)(const std::string& target, const std::string& pointedTo);
@@ -93,7 +95,6 @@ TEST(ReplacementFile, TakesThePlaceOfWhateverStandsAtTheTarget) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
