@@ -1,15 +1,14 @@
 #include "dialogue/parallel_points.h"
 
 #include "console/platform_config.h"
+#include "console/terminal_mode.h"
 
 #if NEWTON_HAVE_SCHED_GETAFFINITY
 #include <sched.h>
 #endif
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -168,33 +167,32 @@ EvaluationPool::~EvaluationPool() {
 // is given way to at once: the system puts a new thread on the core of the
 // thread that starts it and moved it to the idle core only 0.6 to 4.7 ms
 // later, so that on two cores, with the calling thread busy with the first
-// run, the helper began that late into the run (10 million parts of x take
-// 20) and only then kept off the calling thread's core (per-thread time
-// stamps). Given way to, it leaves that core at once and began 2 us into
-// the run. Whole program on two cores, median ratio of interleaved runs:
-// 10 million parts of x 3.5% shorter, 4 parts 0.16 ms longer. (Started
-// from the other core instead, for a mask it inherits, the calling thread
-// waited for that idle virtual core and then for its own again: 4 parts
-// 0.3 ms longer.)
+// run, the helper began that late into the run (a run of x on [0, 1] with
+// n = 10,000,000 takes 20 ms) and only then kept off the calling thread's
+// core (per-thread time stamps). Given way to, it leaves that core at once
+// and began 2 us into the run. Whole program on two cores, median ratio of
+// interleaved runs: x with n = 10,000,000 3.5% shorter, n = 4 0.16 ms
+// longer. (Started from the other core instead, for a mask it inherits, the
+// calling thread waited for that idle virtual core and then for its own
+// again: n = 4 0.3 ms longer.)
 bool EvaluationPool::startThread(int index, int first, int end, int keepOff) {
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
   auto body = [this, index, first, end] { helperLoop(index, first, end); };
   bool started = true;
-  // The thread is made without the mutex: a run starting meanwhile (the
-  // caller's first) would wait for the system call otherwise.
-  try {
-    std::thread thread = starter_ ? starter_(body) : std::thread(body);
-    std::lock_guard<std::mutex> lock(mutex_);
-    threads_.push_back(std::move(thread));
-  } catch (const std::system_error&) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    refused(index);
-    started = false;
+  {
+    SignalsHeldFromNewThreads held;
+    // The thread is made without the mutex: a run starting meanwhile (the
+    // caller's first) would wait for the system call otherwise.
+    try {
+      std::thread thread = starter_ ? starter_(body) : std::thread(body);
+      std::lock_guard<std::mutex> lock(mutex_);
+      threads_.push_back(std::move(thread));
+    } catch (const std::system_error&) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      refused(index);
+      started = false;
+    }
+    through_.notify_all();
   }
-  through_.notify_all();
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (started && keepOff >= 0 && currentCore() == keepOff) std::this_thread::yield();
   return started;
 }
