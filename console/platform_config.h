@@ -79,3 +79,15 @@ constexpr bool kFloatIsBinary32RoundedInFloat = std::numeric_limits<float>::is_i
 #else
 #define NEWTON_HAVE_O_PATH 0
 #endif
+
+// The C library's fortified snprintf (__snprintf_chk, glibc's), which
+// libraries built with fortified calls reach, and which a definition in the
+// program takes the place of for every library (ELF's binding of a symbol to
+// its first definition): the numbers of an SVG or PDF picture that cairo
+// formats through it are formatted by the program itself
+// (dialogue/picture_numbers.h). Without it the C library formats them.
+#if defined(__GLIBC__) && defined(__ELF__)
+#define NEWTON_HAVE_FORTIFIED_SNPRINTF 1
+#else
+#define NEWTON_HAVE_FORTIFIED_SNPRINTF 0
+#endif

@@ -21,6 +21,7 @@
 
 #include "console/cp437.h"
 #include "console/float_format.h"
+#include "dialogue/picture_numbers.h"
 #include "dialogue/picture_trace.h"
 #include "dialogue/png_strips.h"
 #include "dialogue/replacement_file.h"
@@ -912,6 +913,9 @@ cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const Pictu
     case kPictureUnsupported:
       return CAIRO_STATUS_INVALID_FORMAT;
   }
+  // cairo writes the numbers of an SVG or PDF through snprintf, most of
+  // them as it finishes the surface; the scope has them formatted faster.
+  PictureNumbersScope numbers;
   cairo_status_t status = drawOn(surface, points, caption);
   // Finishing writes the rest of the SVG or PDF.
   cairo_surface_finish(surface);
@@ -979,6 +983,7 @@ void startPicture(PictureFormat format, PictureStart& start) {
       format == kPictureSvg   ? cairo_svg_surface_create_for_stream(discard, nullptr, 1, 1)
       : format == kPicturePdf ? cairo_pdf_surface_create_for_stream(discard, nullptr, 1, 1)
                               : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2048, 32);
+  PictureNumbersScope numbers;
   cairo_t* cr = cairo_create(scratch);
   // The letters the picture's texts are made of: those of its fixed texts
   // and of numbers in the report's format, and for the title those of a
