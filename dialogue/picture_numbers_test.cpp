@@ -49,12 +49,25 @@ TEST(PictureNumbersTest, FixedNumbersAreTheCLibrarys) {
   for (double v : values)
     for (int precision : {0, 1, 2, 3, 6, 18, 19, 25, kMaxFixedPrecision}) expectFixedAsTheCLibrary(v, precision);
 
+  // Whole numbers of 256ths at every precision, around each rounding.
+  for (long long n : {0LL, 1LL, 2LL, 32LL, 64LL, 127LL, 128LL, 129LL, 255LL, 256LL, 383LL, 640LL, 2047LL,
+                      (1LL << 31) - 1, -(1LL << 31) + 1, 1LL << 31, -(1LL << 31)})
+    for (int precision = 0; precision <= kMaxFixedPrecision; ++precision) {
+      expectFixedAsTheCLibrary(static_cast<double>(n) / 256, precision);
+      expectFixedAsTheCLibrary(-static_cast<double>(n) / 256, precision);
+    }
+  // 0.5 / 10^k and its neighbours: ties of every position.
+  for (int k = 0; k <= 8; ++k)
+    for (int m : {1, 3, 5, 7, 9, 11, 13, 15, 25, 125, 255})
+      expectFixedAsTheCLibrary(m / 256.0, 8 - k);
+
   // What cairo hands it: coordinates in 24.8 fixed point across and beyond
   // a picture, small values of glyph outlines, and any double at all.
   std::mt19937_64 random(20261223);
   for (int k = 0; k < 20000; ++k) {
     const double coordinate = static_cast<double>(static_cast<int>(random() % 2000000) - 1000000) / 256;
     expectFixedAsTheCLibrary(coordinate, 6);
+    expectFixedAsTheCLibrary(coordinate, static_cast<int>(random() % (kMaxFixedPrecision + 1)));
     const double small = std::ldexp(static_cast<double>(random() >> 11), -53 - static_cast<int>(random() % 40));
     expectFixedAsTheCLibrary(small, 18);
     expectFixedAsTheCLibrary(-small, static_cast<int>(random() % (kMaxFixedPrecision + 1)));
@@ -124,15 +137,19 @@ TEST(PictureNumbersTest, TheEntryMakesItsOwnConversionsOnlyInAScope) {
   }
 }
 
-// printf rounds as the thread does; so does the entry, by handing the call
-// to the C library when the rounding is not to nearest.
+// printf rounds as the thread does; so does the entry, by handing a scope's
+// calls to the C library when the rounding is not to nearest.
 TEST(PictureNumbersTest, TheEntryRoundsAsTheThreadDoes) {
-  PictureNumbersScope scope;
   ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
   char made[64], expected[64];
-  __snprintf_chk(made, sizeof made, 1, sizeof made, "%.2f", 0.121);
+  const long long before = picturesOwnNumbers();
+  {
+    PictureNumbersScope scope;
+    __snprintf_chk(made, sizeof made, 1, sizeof made, "%.2f", 0.121);
+  }
   std::snprintf(expected, sizeof expected, "%.2f", 0.121);
   std::fesetround(FE_TONEAREST);
+  EXPECT_EQ(picturesOwnNumbers(), before);
   EXPECT_STREQ(expected, "0.13");
   EXPECT_STREQ(made, expected);
 }
