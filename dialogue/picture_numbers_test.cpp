@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <regex>
 #include <string>
 
 #include "console/platform_config.h"
@@ -159,6 +158,22 @@ TEST(PictureNumbersDeathTest, TheEntryKeepsTheBufferCheck) {
   EXPECT_DEATH(__snprintf_chk(made, 64, 1, sizeof made, "%f", 1.0), "buffer overflow");
 }
 
+// An SVG names its page by cairo's count of surfaces made so far: the text
+// with the count left out.
+std::string withoutSurfaceCounts(const std::string& text) {
+  std::string out;
+  for (std::size_t k = 0; k < text.size();) {
+    if (text.compare(k, 7, "surface") == 0) {
+      out += "surface";
+      k += 7;
+      while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+    } else {
+      out += text[k++];
+    }
+  }
+  return out;
+}
+
 // What cairo writes finished in a scope, against the same finished without.
 std::string drawnSvgOrPdf(bool pdf, bool inScope, long long& ownNumbers) {
   std::string out;
@@ -202,9 +217,7 @@ TEST(PictureNumbersTest, CairoWritesTheSameFilesWithTheScope) {
     EXPECT_EQ(withoutScope, 0);
     EXPECT_GT(withScope, 200) << (pdf ? "PDF" : "SVG") << ": cairo's numbers did not reach the entry";
     EXPECT_GT(plain.size(), 1000u);
-    // An SVG names its page by cairo's count of surfaces made so far.
-    const std::regex surfaceName("surface[0-9]+");
-    EXPECT_TRUE(std::regex_replace(plain, surfaceName, "surface") == std::regex_replace(fast, surfaceName, "surface"))
+    EXPECT_TRUE(withoutSurfaceCounts(plain) == withoutSurfaceCounts(fast))
         << (pdf ? "PDF" : "SVG") << " differs with the scope";
   }
 }
