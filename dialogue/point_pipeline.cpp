@@ -41,14 +41,20 @@ struct Pipeline {
 
 // The blocks are kept for the whole program: their pages are touched by the
 // first run that needs them and by no other. One pipeline runs at a time.
+// Nor are they freed at the program's end, which takes them with the rest:
+// the ring of a run on many cores (2.4 MB on 15) is mapped on its own, and
+// unmapping it as the program ended took 0.2 ms of a 15-ms run, the cores
+// of the pool's threads made to forget its pages (time stamps around the
+// end of the program; strace shows the one munmap).
 PointBlock* blocksOfAtLeast(int slots) {
-  static std::unique_ptr<PointBlock[]> ring;
+  static PointBlock* ring = nullptr;
   static int size = 0;
   if (size < slots) {
-    ring.reset(new PointBlock[slots]);
+    delete[] ring;
+    ring = new PointBlock[slots];
     size = slots;
   }
-  return ring.get();
+  return ring;
 }
 
 // Stores value in word and wakes the threads that sleep in waitForChange.
