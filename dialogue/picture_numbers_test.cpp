@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -107,15 +108,15 @@ TEST(PictureNumbersTest, TheEntryMakesItsOwnConversionsOnlyInAScope) {
     for (bool inScope : {false, true}) {
       const long long before = picturesOwnNumbers();
       int length, expectedLength;
+      std::optional<PictureNumbersScope> scope;
+      if (inScope) scope.emplace();
       if (std::strcmp(c.format, "%d") == 0) {
-        PictureNumbersScope* scope = inScope ? new PictureNumbersScope : nullptr;
         length = __snprintf_chk(made, sizeof made, 1, sizeof made, c.format, -1234);
-        delete scope;
+        scope.reset();
         expectedLength = std::snprintf(expected, sizeof expected, c.format, -1234);
       } else {
-        PictureNumbersScope* scope = inScope ? new PictureNumbersScope : nullptr;
         length = __snprintf_chk(made, sizeof made, 1, sizeof made, c.format, 552.12890625, 0.0625);
-        delete scope;
+        scope.reset();
         expectedLength = std::snprintf(expected, sizeof expected, c.format, 552.12890625, 0.0625);
       }
       EXPECT_EQ(length, expectedLength) << c.format;
@@ -186,7 +187,8 @@ std::string drawnSvgOrPdf(bool pdf, bool inScope, long long& ownNumbers) {
   if (pdf) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "2026-12-23T10:00:00Z");
   const long long before = picturesOwnNumbers();
   {
-    PictureNumbersScope* scope = inScope ? new PictureNumbersScope : nullptr;
+    std::optional<PictureNumbersScope> scope;
+    if (inScope) scope.emplace();
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgba(cr, 0.93, 0.45, 0.05, 0.35);
     cairo_move_to(cr, 0.03125, 199.99609375);
@@ -202,7 +204,7 @@ std::string drawnSvgOrPdf(bool pdf, bool inScope, long long& ownNumbers) {
     cairo_show_text(cr, "Integrale definito per Eccesso = 2.144766");
     cairo_destroy(cr);
     cairo_surface_finish(surface);
-    delete scope;
+    scope.reset();
   }
   ownNumbers = picturesOwnNumbers() - before;
   cairo_surface_destroy(surface);
