@@ -258,8 +258,19 @@ void EvaluationPool::helperLoop(int index, int first, int end) {
     work();
     worked = true;
     lock.lock();
+    void (*const afterPart)() = afterPart_;
     if (--running_ == 0) through_.notify_one();
+    if (afterPart) {
+      lock.unlock();
+      afterPart();
+      lock.lock();
+    }
   }
+}
+
+void EvaluationPool::afterNextRun(void (*afterPart)()) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  afterNextRun_ = afterPart;
 }
 
 void EvaluationPool::prepare() {
@@ -314,6 +325,8 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
     first = started_;
     started_ = std::max(started_, helpers);
     work_ = &helperWork;
+    afterPart_ = afterNextRun_;
+    afterNextRun_ = nullptr;
     wanted_ = helpers;
     running_ = helpers;
     for (int k = 1; k <= helpers; ++k) coreOf_[k].store(-1, std::memory_order_relaxed);

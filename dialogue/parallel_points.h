@@ -58,6 +58,11 @@ class EvaluationPool {
   void run(int helpers, const std::function<void()>& helperWork,
            const std::function<void()>& callerWork);
 
+  // Has each helper of the next run call afterPart once it is through with
+  // its part of that run: the run returns without waiting for it. For work
+  // that the helpers can do ahead for what follows the run, off its time.
+  void afterNextRun(void (*afterPart)());
+
   // Called now and then by the threads of a run from within their work (a
   // helper before each piece of it, the calling thread every few pieces);
   // from any other thread it does nothing. Notes the core the thread is on,
@@ -85,6 +90,8 @@ class EvaluationPool {
   std::condition_variable wake_;
   std::condition_variable through_;
   const std::function<void()>* work_ = nullptr;
+  void (*afterNextRun_)() = nullptr;  // for the next run (afterNextRun)
+  void (*afterPart_)() = nullptr;     // for the current one
   int wanted_ = 0;           // helpers taking part in the current run
   int running_ = 0;          // of those, the ones not through yet (or not started yet)
   unsigned long runs_ = 0;   // counts the runs, so a helper sees a new one

@@ -53,6 +53,41 @@ TEST(EvaluationPool, StartsEachThreadOnceAndReusesIt) {
   EXPECT_EQ(started.count(std::this_thread::get_id()), 0u);
 }
 
+// afterNextRun's task is done once by each helper of the next run that has
+// helpers, after its part, and by no one in the runs after it.
+std::atomic<int> afterPartsDone{0};
+std::atomic<bool> afterPartOnCaller{false};
+std::thread::id afterPartCaller;
+
+void countAfterPart() {
+  if (std::this_thread::get_id() == afterPartCaller) afterPartOnCaller = true;
+  ++afterPartsDone;
+}
+
+void waitForAfterParts(int count) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (afterPartsDone.load() < count && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+}
+
+TEST(EvaluationPool, DoesTheTaskAfterTheNextRunOnceOnEachOfItsHelpers) {
+  EvaluationPool pool(3);
+  afterPartCaller = std::this_thread::get_id();
+  afterPartsDone = 0;
+  pool.afterNextRun(countAfterPart);
+  pool.run(0, [] {}, [] {});  // no helpers: the task waits for a run with some
+  EXPECT_EQ(afterPartsDone.load(), 0);
+  pool.run(2, [] {}, [] {});
+  waitForAfterParts(2);
+  EXPECT_EQ(afterPartsDone.load(), 2);
+  // Each helper does its part of a run only after what it did after its
+  // part of the run before: once the last run is through, a task done after
+  // the run before it would be counted.
+  pool.run(3, [] {}, [] {});
+  pool.run(3, [] {}, [] {});
+  EXPECT_EQ(afterPartsDone.load(), 2);
+  EXPECT_FALSE(afterPartOnCaller.load());
+}
+
 // An exception from the caller's part is passed on only once every helper
 // is through, so nothing the helpers use goes away under them.
 TEST(EvaluationPool, PassesOnTheCallersExceptionAfterTheHelpers) {

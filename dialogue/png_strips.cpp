@@ -261,6 +261,21 @@ void releasePngStrips(PngStripsMemory& memory) {
   memory = PngStripsMemory();
 }
 
+// A first allocation, made and freed. glibc gives each thread that
+// allocates an arena of its own, made at its first allocation with system
+// calls that hold the process's address space (one of them unmaps part of
+// it, which interrupts every core the process runs on); the pool's threads
+// evaluate without allocating, and made their arenas all at once in the
+// strips, one after the other: done after their part of the run, it took
+// 0.5 ms off a 15-core picture's writing (1.9 to 1.4 ms, time stamps
+// around it, medians of 41 interleaved runs), and nothing the run's own
+// timings showed. The volatile pointer keeps the compiler from eliding the
+// pair.
+void readyPoolThreadForStrips() {
+  void* volatile block = std::malloc(1);
+  std::free(block);
+}
+
 int writePngStrips(ReplacementFile& file, int width, int height, int margin, int strips, const MakeRows& makeRows,
                    const PngStripsMemory* memory) {
   if (strips <= 0) strips = defaultPngStrips(height);
@@ -287,11 +302,11 @@ int writePngStrips(ReplacementFile& file, int width, int height, int margin, int
   // running out of memory is a failure like the others. Hot: with the
   // picture's drawing, this is all of a PNG's time. Measured on the picture
   // of a 10,000,000-part run (tools/picture_timing.sh and timers around each
-  // step, 15 cores): a strip of 53 rows across the plot area takes 1.0 to
-  // 1.5 ms to draw, 0.7 to 0.8 of it the first allocation of each of the
-  // pool's threads, which makes its memory arena, all at once, and 0.4 to
-  // 0.7 ms to convert and deflate, against 5 to 7 and 7 to 11 ms for the
-  // whole image on one thread.
+  // step, 15 cores): a strip of 53 rows across the plot area takes 0.5 to
+  // 0.65 ms to draw (1.0 to 1.5 while the pool's threads made their memory
+  // arenas here: readyPoolThreadForStrips) and 0.3 to 0.5 ms to convert and
+  // deflate, against 5 to 7 and 7 to 11 ms for the whole image on one
+  // thread.
   auto work = [&] {
     unsigned char* area = memory->bytes + layout.workersAt + nextWorker.fetch_add(1) * layout.workerBytes;
     DeflateArena arena = {area, area + kDeflateArenaBytes};

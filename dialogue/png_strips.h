@@ -53,6 +53,10 @@ int defaultPngStrips(int height);
 int preparePngStrips(PngStripsMemory& memory, int width, int height, int margin, int strips);
 void releasePngStrips(PngStripsMemory& memory);
 
+// Readies the calling thread, one of the program's pool, for making
+// strips, ahead of them: for EvaluationPool::afterNextRun.
+void readyPoolThreadForStrips();
+
 // Writes the image of width (1 to kPngStripsMaxWidth) by height pixels to
 // file as a PNG, RGB 8 bits a channel, in strips strips (1 to height; 0 for
 // defaultPngStrips), each made by makeRows together with margin rows above

@@ -5,6 +5,8 @@
 
 #include "console/cp437.h"
 #include "console/terminal_mode.h"
+#include "dialogue/parallel_points.h"
+#include "dialogue/png_strips.h"
 #include "dialogue/rectangle_sums.h"
 
 namespace {
@@ -50,6 +52,9 @@ PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
   // What needs no point (the font, the image) is made beside the
   // evaluation, ready by the time the points are.
   const PictureFormat format = pictureFormatOf(s.picture);
+  // The PNG's strips are drawn on the pool's threads, which get ready for
+  // them after their part of the run.
+  if (format == kPicturePng) programPool().afterNextRun(readyPoolThreadForStrips);
   if (keptStart().made && keptStart().start.format == format) return picture.points.get();
   try {
     SignalsHeldFromNewThreads held;
