@@ -91,3 +91,13 @@ constexpr bool kFloatIsBinary32RoundedInFloat = std::numeric_limits<float>::is_i
 #else
 #define NEWTON_HAVE_FORTIFIED_SNPRINTF 0
 #endif
+
+// zlib's deflateInit_, which deflateInit calls, defined by the program in
+// place of zlib's own for every library, as above: the streams of a PDF
+// picture that cairo compresses are compressed at zlib's fastest level
+// (dialogue/picture_deflate.h). Without it cairo's level stands.
+#if defined(__ELF__)
+#define NEWTON_HAVE_DEFLATE_INIT_ENTRY 1
+#else
+#define NEWTON_HAVE_DEFLATE_INIT_ENTRY 0
+#endif

@@ -21,6 +21,7 @@
 
 #include "console/cp437.h"
 #include "console/float_format.h"
+#include "dialogue/picture_deflate.h"
 #include "dialogue/picture_numbers.h"
 #include "dialogue/picture_trace.h"
 #include "dialogue/png_strips.h"
@@ -914,8 +915,10 @@ cairo_status_t drawInto(ReplacementFile& file, PictureFormat format, const Pictu
       return CAIRO_STATUS_INVALID_FORMAT;
   }
   // cairo writes the numbers of an SVG or PDF through snprintf, most of
-  // them as it finishes the surface; the scope has them formatted faster.
+  // them as it finishes the surface, and compresses a PDF's streams then;
+  // the scopes have them formatted and compressed faster.
   PictureNumbersScope numbers;
+  PictureDeflateScope deflate;
   cairo_status_t status = drawOn(surface, points, caption);
   // Finishing writes the rest of the SVG or PDF.
   cairo_surface_finish(surface);
@@ -984,6 +987,7 @@ void startPicture(PictureFormat format, PictureStart& start) {
       : format == kPicturePdf ? cairo_pdf_surface_create_for_stream(discard, nullptr, 1, 1)
                               : cairo_image_surface_create(CAIRO_FORMAT_RGB24, 2048, 32);
   PictureNumbersScope numbers;
+  PictureDeflateScope deflate;
   cairo_t* cr = cairo_create(scratch);
   // The letters the picture's texts are made of: those of its fixed texts
   // and of numbers in the report's format, and for the title those of a
