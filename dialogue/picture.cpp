@@ -37,9 +37,12 @@ constexpr double kLeft = 110, kTop = 64, kBottom = 580;
 constexpr double kInnerMargin = 30;
 constexpr double kRight = kLeft + 2 * kInnerMargin + kPictureColumns;
 constexpr const char* kFont = "DejaVu Sans";
-// Two sizes of text: the title's, bold, and one for every other text. Each
-// size of a face is a font of its own in an SVG, whose glyphs' outlines it
-// holds once for each (about 1,500 formatted numbers a font).
+// One face, in two sizes: the title's, and one for every other text. Each
+// size is a font of its own in an SVG, whose glyphs' outlines it holds once
+// for each (about 1,500 formatted numbers a font). (A bold title, a second
+// face, was a second font subset in every PDF: writing the PDF of a
+// 10,000,000-part run took 0.3 ms longer, 2.1 against 1.8 ms on 15 cores,
+// time stamps around it, medians of 41 interleaved runs.)
 constexpr double kTextSize = 13, kTitleSize = 19;
 
 // 1, 2 or 5 times a power of ten, about span / wanted.
@@ -261,40 +264,32 @@ bool layTexts(cairo_t* cr, const PictureTexts& texts, double top, double bottom)
 }
 
 // The pictures' font, DejaVu Sans of Debian's fonts-dejavu-core, read from
-// its files through FreeType: the lookup by name through fontconfig took
-// three times as long (11 against 3 ms, once a process). Where the files are
+// its file through FreeType: the lookup by name through fontconfig took
+// three times as long (11 against 3 ms, once a process). Where the file is
 // missing, cairo looks the name up itself.
-constexpr const char* kFontFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// The regular and the bold face, or nullptr for one that could not be read;
-// made once, kept for the process.
-struct FontFaces {
-  cairo_font_face_t* face[2] = {nullptr, nullptr};
-};
-
-const FontFaces& fontFaces() {
-  static const FontFaces faces = [] {
-    FontFaces made;
+// The face, or nullptr where it could not be read; made once, kept for the
+// process.
+cairo_font_face_t* fontFace() {
+  static cairo_font_face_t* const face = []() -> cairo_font_face_t* {
     FT_Library library;
-    if (FT_Init_FreeType(&library) != 0) return made;
-    for (int bold = 0; bold < 2; ++bold) {
-      FT_Face face;
-      if (FT_New_Face(library, kFontFiles[bold], 0, &face) == 0)
-        made.face[bold] = cairo_ft_font_face_create_for_ft_face(face, 0);
+    if (FT_Init_FreeType(&library) != 0) return nullptr;
+    FT_Face ftFace;
+    if (FT_New_Face(library, kFontFile, 0, &ftFace) != 0) {
+      FT_Done_FreeType(library);
+      return nullptr;
     }
-    if (!made.face[0] && !made.face[1]) FT_Done_FreeType(library);
-    return made;
+    return cairo_ft_font_face_create_for_ft_face(ftFace, 0);
   }();
-  return faces;
+  return face;
 }
 
-void setFont(cairo_t* cr, double size, bool bold) {
-  if (cairo_font_face_t* face = fontFaces().face[bold])
+void setFont(cairo_t* cr, double size) {
+  if (cairo_font_face_t* face = fontFace())
     cairo_set_font_face(cr, face);
   else
-    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
 }
 
@@ -632,7 +627,7 @@ void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoin
   cairo_stroke(cr);
 
   beginTextGroup(cr, kTickTexts);
-  setFont(cr, kTextSize, false);
+  setFont(cr, kTextSize);
   if (xTicks.labelled)
     for (int k = 0; k < xTicks.count; ++k)
       drawText(cr, xTicks.label[k], pictureX(frame, xTicks.value[k]), frame.bottom + 19, kAlignCentre);
@@ -654,7 +649,7 @@ void drawFrameAndTicks(cairo_t* cr, const PictureFrame& frame, const PicturePoin
 
 void drawLegend(cairo_t* cr, const PicturePoints& p, double y) {
   beginTextGroup(cr, kLegendTexts);
-  setFont(cr, kTextSize, false);
+  setFont(cr, kTextSize);
   double x = kLeft;
   auto label = [&](const char* text) {
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
@@ -709,9 +704,9 @@ void drawTitle(cairo_t* cr, const PictureCaption& caption) {
                             " di  f(x) = " + utf8(caption.funzione, caption.lung);
   constexpr double kRoom = kPictureWidth - kLeft - 20;
   beginTextGroup(cr, kTitleTexts);
-  setFont(cr, kTitleSize, true);
+  setFont(cr, kTitleSize);
   const double width = textWidth(cr, title.c_str());
-  if (width > kRoom) setFont(cr, kTitleSize * kRoom / width, true);
+  if (width > kRoom) setFont(cr, kTitleSize * kRoom / width);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   drawText(cr, title.c_str(), kLeft, 38, kAlignLeft);
 }
@@ -722,7 +717,7 @@ void drawTitle(cairo_t* cr, const PictureCaption& caption) {
 // opinion, its figure in brackets after each of the run's own.
 void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& caption) {
   beginTextGroup(cr, kCaptionTexts);
-  setFont(cr, kTextSize, false);
+  setFont(cr, kTextSize);
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
   constexpr double kTopLine = kBottom + 108, kLineHeight = 23, kRightColumn = 620;
   std::string left[] = {
@@ -993,16 +988,16 @@ void startPicture(PictureFormat format, PictureStart& start) {
   // and of numbers in the report's format, and for the title those of a
   // function's text too. Any other letter (of the number of parts as
   // typed, say) is made when it is first drawn. Against every printable
-  // letter in both fonts, this made the start of a PNG 1.5 ms shorter (4.8
+  // letter in both sizes, this made the start of a PNG 1.5 ms shorter (4.8
   // to 5.0 ms against 6.3 to 6.6, timers around it, 15 cores), time it
   // takes from the run's threads beside it.
-  constexpr const char* kLetters[2] = {" %'()+-.0123456789:=DEIMPRabcdefgilmnoprstuvx",
-                                       " ()*+-./0123456789=I^abcdefgilnoprstx"};
-  for (bool bold : {false, true}) {
-    const double size = bold ? kTitleSize : kTextSize;
-    setFont(cr, size, bold);
+  constexpr const char* kTextLetters = " %'()+-.0123456789:=DEIMPRabcdefgilmnoprstuvx";
+  constexpr const char* kTitleLetters = " ()*+-./0123456789=I^abcdefgilnoprstx";
+  for (bool title : {false, true}) {
+    const double size = title ? kTitleSize : kTextSize;
+    setFont(cr, size);
     cairo_move_to(cr, 0, size);
-    cairo_show_text(cr, kLetters[bold]);
+    cairo_show_text(cr, title ? kTitleLetters : kTextLetters);
   }
   cairo_destroy(cr);
   cairo_surface_finish(scratch);
