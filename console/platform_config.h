@@ -92,6 +92,16 @@ constexpr bool kFloatIsBinary32RoundedInFloat = std::numeric_limits<float>::is_i
 #define NEWTON_HAVE_FORTIFIED_SNPRINTF 0
 #endif
 
+// glibc's mallopt, with its heap's trim and mmap thresholds: the heap of
+// the thread that writes an SVG or PDF picture is kept and made ready ahead
+// (dialogue/heap_ready.h). Without it the writing takes its memory as the
+// C library gives it.
+#if defined(__GLIBC__)
+#define NEWTON_HAVE_MALLOPT 1
+#else
+#define NEWTON_HAVE_MALLOPT 0
+#endif
+
 // zlib's deflateInit_, which deflateInit calls, defined by the program in
 // place of zlib's own for every library, as above: the streams of a PDF
 // picture that cairo compresses are compressed at zlib's fastest level

@@ -1,10 +1,12 @@
 #include "dialogue/run_picture.h"
 
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
 #include "console/cp437.h"
 #include "console/terminal_mode.h"
+#include "dialogue/heap_ready.h"
 #include "dialogue/parallel_points.h"
 #include "dialogue/png_strips.h"
 #include "dialogue/rectangle_sums.h"
@@ -56,11 +58,19 @@ PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
   // them after their part of the run.
   if (format == kPicturePng) programPool().afterNextRun(readyPoolThreadForStrips);
   if (keptStart().made && keptStart().start.format == format) return picture.points.get();
+  // An SVG or PDF is written on this thread, whose heap the start makes
+  // ready too (heap_ready.h); a PNG's main work is on the pool.
+  constexpr long kWritingHeapBytes = 1 << 20;
+  void* writingHeap = format != kPicturePng ? heapBlockToReady(kWritingHeapBytes) : nullptr;
   try {
     SignalsHeldFromNewThreads held;
-    picture.started = std::async(std::launch::async, [format] { makeKeptStart(format); });
+    picture.started = std::async(std::launch::async, [format, writingHeap] {
+      readyHeapBlock(writingHeap, kWritingHeapBytes);
+      makeKeptStart(format);
+    });
   } catch (const std::system_error&) {
     // No thread to spare: the picture is drawn without its start.
+    std::free(writingHeap);
   }
   return picture.points.get();
 }

@@ -1,0 +1,37 @@
+#include "dialogue/heap_ready.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console/platform_config.h"
+
+#if NEWTON_HAVE_MALLOPT
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Above any heap this program's pictures use: the heap is never trimmed.
+constexpr int kKeptFreeBytes = 64 << 20;
+constexpr int kOwnMappingBytes = 4 << 20;
+
+}  // namespace
+
+void* heapBlockToReady(long bytes) {
+#if NEWTON_HAVE_MALLOPT
+  // Setting either threshold also stops glibc from moving them as blocks
+  // come and go.
+  if (mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes) == 0 || mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes) == 0)
+    return nullptr;
+  return std::malloc(static_cast<std::size_t>(bytes));
+#else
+  (void)bytes;
+  return nullptr;
+#endif
+}
+
+void readyHeapBlock(void* block, long bytes) {
+  if (block == nullptr) return;
+  std::memset(block, 0, static_cast<std::size_t>(bytes));
+  std::free(block);
+}
