@@ -312,6 +312,16 @@ void addInOrder(Pipeline& p, RunningSum& sum, const BlockEvaluated& evaluated) {
            p.ring[index % p.slots].evaluated.load(std::memory_order_acquire) == index + 1;
   };
   auto begin = [&](const PointBlock& block) {
+    // With a picture, evaluated merges the block's columns, which another
+    // core wrote: the next block's are fetched now, while this one's
+    // values are added, instead of on the serial path as they are merged.
+    // Without it a run with a picture on 15 cores took 0.3 ms longer than
+    // one without (10.5 against 10.2 ms from the run's first point to its
+    // last, time stamps, medians of 61 interleaved runs); with it 0.06.
+    if (p.picture) {
+      const char* following = reinterpret_cast<const char*>(&p.ring[(next + 1) % p.slots].picture);
+      for (int line = 0; line < 4; ++line) __builtin_prefetch(following + 64 * line);
+    }
     times.noteEvaluation(block.evaluationTime, block.count);
     evaluated(block);
   };
