@@ -11,10 +11,11 @@
 // deflateInit would, except a request for the default level made on a
 // thread inside a PictureDeflateScope: that one is made at level 1. On this
 // machine zlib makes about 50 MB/s at level 6 and 70 at level 1 on a PDF's
-// streams: for the picture of a 10,000,000-part run, six streams of 35 KB,
-// writing the PDF took 0.2 ms less (2.6 to 2.4 ms, time stamps around it,
-// medians of 41 interleaved runs), and the file is 4% larger (17.8 to 18.5
-// KB). Outside a scope, and where the program cannot define the entry,
+// streams: for the picture of a 10,000,000-part run (then with a second
+// font, six streams of 35 KB) writing the PDF took 0.2 ms less (2.6 to 2.4
+// ms, time stamps around it, medians of 41 interleaved runs), and the file
+// is 5% larger (now three streams of 27 KB, 11.5 KB at level 6 and 12.1 at
+// level 1). Outside a scope, and where the program cannot define the entry,
 // every stream is compressed as zlib would.
 
 // While one lives, the calling thread's deflateInit at the default level
