@@ -109,6 +109,7 @@ struct RunThread {
   int slot = -1;
   int keptOff = -1;
   int moves = 0;
+  void (*task)() = nullptr;  // the run's task, while this helper has not done it
 };
 thread_local RunThread runThread;
 
@@ -248,6 +249,7 @@ void EvaluationPool::helperLoop(int index, int first, int end) {
     seen = runs_;
     if (index >= wanted_) continue;
     const std::function<void()>& work = *work_;
+    runThread.task = task_;
     const int callersCore = callersCore_;
     lock.unlock();
     if (callersCore != keptOff) {
@@ -258,19 +260,29 @@ void EvaluationPool::helperLoop(int index, int first, int end) {
     work();
     worked = true;
     lock.lock();
-    void (*const afterPart)() = afterPart_;
+    void (*const task)() = runThread.task;
+    runThread.task = nullptr;
     if (--running_ == 0) through_.notify_one();
-    if (afterPart) {
+    if (task) {
       lock.unlock();
-      afterPart();
+      task();
       lock.lock();
     }
   }
 }
 
-void EvaluationPool::afterNextRun(void (*afterPart)()) {
+void EvaluationPool::duringNextRun(void (*task)()) {
   std::lock_guard<std::mutex> lock(mutex_);
-  afterNextRun_ = afterPart;
+  nextRunsTask_ = task;
+}
+
+void EvaluationPool::progress(double done) {
+  if (runThread.pool != this || runThread.task == nullptr || runThread.slot <= 0) return;
+  const int helpers = runThreads_.load(std::memory_order_relaxed) - 1;
+  if (done * (helpers + 1) < runThread.slot) return;
+  void (*const task)() = runThread.task;
+  runThread.task = nullptr;
+  task();
 }
 
 void EvaluationPool::prepare() {
@@ -325,8 +337,8 @@ void EvaluationPool::run(int helpers, const std::function<void()>& helperWork,
     first = started_;
     started_ = std::max(started_, helpers);
     work_ = &helperWork;
-    afterPart_ = afterNextRun_;
-    afterNextRun_ = nullptr;
+    task_ = nextRunsTask_;
+    nextRunsTask_ = nullptr;
     wanted_ = helpers;
     running_ = helpers;
     for (int k = 1; k <= helpers; ++k) coreOf_[k].store(-1, std::memory_order_relaxed);

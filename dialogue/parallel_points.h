@@ -58,10 +58,18 @@ class EvaluationPool {
   void run(int helpers, const std::function<void()>& helperWork,
            const std::function<void()>& callerWork);
 
-  // Has each helper of the next run call afterPart once it is through with
-  // its part of that run: the run returns without waiting for it. For work
-  // that the helpers can do ahead for what follows the run, off its time.
-  void afterNextRun(void (*afterPart)());
+  // Has each helper of the next run that has helpers do task once in that
+  // run, off the run's time: one helper after the other as the run goes on
+  // (progress), or else once it is through with its part, which the run
+  // does not wait for. For work the helpers can do ahead for what follows
+  // the run.
+  void duringNextRun(void (*task)());
+
+  // Called by a helper of a run from within its part now and then with how
+  // far the run has come, from 0 to 1: the k-th of the run's n helpers does
+  // the run's task (duringNextRun) once the run is at k / (n + 1), so that
+  // they do not all do it at once. From any other thread it does nothing.
+  void progress(double done);
 
   // Called now and then by the threads of a run from within their work (a
   // helper before each piece of it, the calling thread every few pieces);
@@ -90,8 +98,8 @@ class EvaluationPool {
   std::condition_variable wake_;
   std::condition_variable through_;
   const std::function<void()>* work_ = nullptr;
-  void (*afterNextRun_)() = nullptr;  // for the next run (afterNextRun)
-  void (*afterPart_)() = nullptr;     // for the current one
+  void (*nextRunsTask_)() = nullptr;  // for the next run (duringNextRun)
+  void (*task_)() = nullptr;          // for the current one
   int wanted_ = 0;           // helpers taking part in the current run
   int running_ = 0;          // of those, the ones not through yet (or not started yet)
   unsigned long runs_ = 0;   // counts the runs, so a helper sees a new one

@@ -53,39 +53,68 @@ TEST(EvaluationPool, StartsEachThreadOnceAndReusesIt) {
   EXPECT_EQ(started.count(std::this_thread::get_id()), 0u);
 }
 
-// afterNextRun's task is done once by each helper of the next run that has
-// helpers, after its part, and by no one in the runs after it.
-std::atomic<int> afterPartsDone{0};
-std::atomic<bool> afterPartOnCaller{false};
-std::thread::id afterPartCaller;
+// duringNextRun's task is done once by each helper of the next run that has
+// helpers (here after their parts, which tell no progress), and by no one
+// in the runs after it.
+std::atomic<int> tasksDone{0};
+std::atomic<bool> taskOnCaller{false};
+std::thread::id taskCaller;
+thread_local int tasksDoneHere = 0;
 
-void countAfterPart() {
-  if (std::this_thread::get_id() == afterPartCaller) afterPartOnCaller = true;
-  ++afterPartsDone;
+void countTask() {
+  if (std::this_thread::get_id() == taskCaller) taskOnCaller = true;
+  ++tasksDoneHere;
+  ++tasksDone;
 }
 
-void waitForAfterParts(int count) {
+void waitForTasks(int count) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (afterPartsDone.load() < count && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  while (tasksDone.load() < count && std::chrono::steady_clock::now() < end) std::this_thread::yield();
 }
 
-TEST(EvaluationPool, DoesTheTaskAfterTheNextRunOnceOnEachOfItsHelpers) {
+TEST(EvaluationPool, DoesTheTaskOfTheNextRunOnceOnEachOfItsHelpers) {
   EvaluationPool pool(3);
-  afterPartCaller = std::this_thread::get_id();
-  afterPartsDone = 0;
-  pool.afterNextRun(countAfterPart);
+  taskCaller = std::this_thread::get_id();
+  tasksDone = 0;
+  pool.duringNextRun(countTask);
   pool.run(0, [] {}, [] {});  // no helpers: the task waits for a run with some
-  EXPECT_EQ(afterPartsDone.load(), 0);
+  EXPECT_EQ(tasksDone.load(), 0);
   pool.run(2, [] {}, [] {});
-  waitForAfterParts(2);
-  EXPECT_EQ(afterPartsDone.load(), 2);
+  waitForTasks(2);
+  EXPECT_EQ(tasksDone.load(), 2);
   // Each helper does its part of a run only after what it did after its
   // part of the run before: once the last run is through, a task done after
   // the run before it would be counted.
   pool.run(3, [] {}, [] {});
   pool.run(3, [] {}, [] {});
-  EXPECT_EQ(afterPartsDone.load(), 2);
-  EXPECT_FALSE(afterPartOnCaller.load());
+  EXPECT_EQ(tasksDone.load(), 2);
+  EXPECT_FALSE(taskOnCaller.load());
+}
+
+// As the run goes on, the k-th of n helpers does the task at k / (n + 1):
+// at 0.3 of a run with 3 helpers only the first has (at 1/4), and by the
+// end every one.
+TEST(EvaluationPool, ItsHelpersDoTheTaskOneAfterTheOtherAsTheRunGoesOn) {
+  EvaluationPool pool(3);
+  taskCaller = std::this_thread::get_id();
+  for (double done : {0.0, 0.3, 1.0}) {
+    tasksDone = 0;
+    pool.duringNextRun(countTask);
+    std::atomic<int> doneWithin{0};
+    pool.run(
+        3,
+        [&] {
+          const int before = tasksDoneHere;
+          pool.progress(done);
+          pool.progress(done);  // done once at most
+          doneWithin += tasksDoneHere - before;
+        },
+        [&] { pool.progress(1.0); });  // not a helper: nothing
+    EXPECT_EQ(doneWithin.load(), done == 0.0 ? 0 : done == 0.3 ? 1 : 3) << done;
+    waitForTasks(3);
+    EXPECT_EQ(tasksDone.load(), 3) << done;  // the others after their parts
+  }
+  EXPECT_FALSE(taskOnCaller.load());
 }
 
 // An exception from the caller's part is passed on only once every helper

@@ -266,11 +266,15 @@ void releasePngStrips(PngStripsMemory& memory) {
 // calls that hold the process's address space (one of them unmaps part of
 // it, which interrupts every core the process runs on); the pool's threads
 // evaluate without allocating, and made their arenas all at once in the
-// strips, one after the other: done after their part of the run, it took
-// 0.5 ms off a 15-core picture's writing (1.9 to 1.4 ms, time stamps
-// around it, medians of 41 interleaved runs), and nothing the run's own
-// timings showed. The volatile pointer keeps the compiler from eliding the
-// pair.
+// strips, one after the other. Measured on a 15-core picture of a
+// 10,000,000-part run (time stamps, medians of 41 to 81 interleaved runs):
+// done by every helper after its part of the run, it took 0.5 ms off the
+// writing (1.9 to 1.4 ms), but the last helpers were still at it when the
+// strips began; one helper after the other during the run, another 0.2 ms
+// (1.4 to 1.2 ms, and a tenth of the pictures over 1.4 ms instead of 2.0),
+// the run as long as before; all at once at the run's start or when the
+// helpers first waited for the sum, 0.6 to 1.2 ms more run. The volatile
+// pointer keeps the compiler from eliding the pair.
 void readyPoolThreadForStrips() {
   void* volatile block = std::malloc(1);
   std::free(block);

@@ -54,7 +54,7 @@ int preparePngStrips(PngStripsMemory& memory, int width, int height, int margin,
 void releasePngStrips(PngStripsMemory& memory);
 
 // Readies the calling thread, one of the program's pool, for making
-// strips, ahead of them: for EvaluationPool::afterNextRun.
+// strips, ahead of them: for EvaluationPool::duringNextRun.
 void readyPoolThreadForStrips();
 
 // Writes the image of width (1 to kPngStripsMaxWidth) by height pixels to

@@ -216,6 +216,8 @@ void evaluateClaimedBlocks(Pipeline& p) {
     if (p.left.load(std::memory_order_relaxed)) return;
     const int index = p.claimed.fetch_add(1, std::memory_order_relaxed);
     if (index >= p.blocks) return;
+    // The pool's task for this run, if any, one helper after the other.
+    p.pool.progress(static_cast<double>(index) / p.blocks);
     PointBlock& block = p.ring[index % p.slots];
     if (!waitForSlot(p, block, index)) return;
     p.pool.spreadOut();

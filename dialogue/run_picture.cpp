@@ -55,8 +55,8 @@ PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
   // evaluation, ready by the time the points are.
   const PictureFormat format = pictureFormatOf(s.picture);
   // The PNG's strips are drawn on the pool's threads, which get ready for
-  // them after their part of the run.
-  if (format == kPicturePng) programPool().afterNextRun(readyPoolThreadForStrips);
+  // them during the run.
+  if (format == kPicturePng) programPool().duringNextRun(readyPoolThreadForStrips);
   if (keptStart().made && keptStart().start.format == format) return picture.points.get();
   // An SVG or PDF is written on this thread, whose heap the start makes
   // ready too (heap_ready.h); a PNG's main work is on the pool.
