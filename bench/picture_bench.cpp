@@ -97,7 +97,9 @@ void foldBlocks(const PicturePoints& p, std::vector<PictureBlockColumns>& folded
   const Run& r = run();
   for (int k = 0, b = 0; k < kPoints; k += kPipelineBlock, ++b) {
     const int n = std::min(kPipelineBlock, kPoints - k);
-    foldPictureBlock(p, r.x.data() + k, r.value.data() + k, r.failed.data() + k, n, folded[b]);
+    // No point of sen(x)+2 fails: the run folds such a block without its
+    // flags.
+    foldPictureBlock(p, r.x.data() + k, r.value.data() + k, nullptr, n, folded[b]);
   }
 }
 

@@ -134,7 +134,7 @@ void addOkPoint(Fold& p, PictureColumn& col, float v) {
 }
 
 // The points of one span, all in column c: the graph and the rectangles
-// whose both ends lie in the span. n >= 1.
+// whose both ends lie in the span. n >= 1; failed nullptr where none failed.
 void addSpan(Fold& p, int c, const float* values, const unsigned char* failed, int n) {
   PictureColumn& col = p.column[c - p.base];
   // Left heights are values[0..n-2], right heights values[1..n-1]: the
@@ -152,7 +152,7 @@ void addSpan(Fold& p, int c, const float* values, const unsigned char* failed, i
   }
   if (n > 1) addRectangleHeights(col, rightLow, rightHigh, leftLow, leftHigh);
 
-  if (std::memchr(failed, 1, n)) {
+  if (failed && std::memchr(failed, 1, n)) {
     for (int k = 0; k < n; ++k) {
       if (failed[k]) {
         col.failed = 1;
@@ -195,7 +195,7 @@ void addToColumns(Fold& p, const float* xs, const float* values, const unsigned 
     if (p.hasPrevious)
       for (int d = p.currentColumn; d <= c; ++d)
         addRectangleHeights(p.column[d - p.base], values[k], values[k], p.previousValue, p.previousValue);
-    addSpan(p, c, values + k, failed + k, end - k);
+    addSpan(p, c, values + k, failed ? failed + k : nullptr, end - k);
     p.currentColumn = c;
     p.previousValue = values[end - 1];
     p.hasPrevious = true;
@@ -302,7 +302,8 @@ void addPicturePoints(PicturePoints& p, const float* xs, const float* values, co
 // picture passes through here once, spread over all of them, instead of
 // through addPicturePoints on the thread that sums. Measured by
 // bench/picture_bench.cpp: folding 10,000,000 points in blocks of 4096
-// takes 6.4 ms of all threads together (BM_FoldBlocks), and the merge left
+// takes 5.6 ms of all threads together (BM_FoldBlocks; 7.1 with the search
+// for failed points that a block without any is spared), and the merge left
 // to the thread that sums, a few columns a block, 0.044 ms
 // (BM_MergeFoldedBlocks) against 3 to 5 ms for addPicturePoints.
 void foldPictureBlock(const PicturePoints& p, const float* xs, const float* values, const unsigned char* failed,

@@ -84,7 +84,9 @@ void addPicturePoints(PicturePoints& points, const float* abscissae, const float
 // Folds count points (count >= 1) of a block into block, for points started
 // with startPicturePoints: reads only its a, b, columns and thresholds,
 // which stay as they are for the whole run, so any thread may call it while
-// the calling thread adds earlier blocks.
+// the calling thread adds earlier blocks. failed may be nullptr where no
+// point of the block failed (the run has counted them), which spares the
+// search for failed points.
 void foldPictureBlock(const PicturePoints& points, const float* abscissae, const float* values,
                       const unsigned char* failed, int count, PictureBlockColumns& block);
 

@@ -181,7 +181,10 @@ TEST(PicturePoints, BlocksFoldedApartAndMergedGiveTheSameColumns) {
       auto folded = std::make_unique<PictureBlockColumns>();
       for (std::size_t k = 0; k < run.x.size(); k += block) {
         const int n = static_cast<int>(std::min<std::size_t>(block, run.x.size() - k));
-        foldPictureBlock(*p, run.x.data() + k, run.value.data() + k, run.failed.data() + k, n, *folded);
+        // As the run gives them: no flags for a block without failed points.
+        const unsigned char* failed = run.failed.data() + k;
+        const bool anyFailed = std::count(failed, failed + n, 1) > 0;
+        foldPictureBlock(*p, run.x.data() + k, run.value.data() + k, anyFailed ? failed : nullptr, n, *folded);
         addPictureBlock(*p, *folded, run.x.data() + k, run.value.data() + k, run.failed.data() + k, n);
       }
       ASSERT_TRUE(p->decimated);

@@ -168,9 +168,13 @@ void evaluateBlock(Pipeline& p, PointBlock& block, int index, WalkCursor& cursor
   block.failures = failures;
   // The picture's share of the block, here rather than on the calling
   // thread, whose time is the run's (picture_points.cpp has the figures).
-  // Hot: a block of 4096 points folds in about 2.6 us.
+  // Hot: a block of 4096 points folds in about 2.3 us (BM_FoldBlocks, its
+  // points read from memory), without a search for failed points where the
+  // count found none: 2.9 us with it.
   block.picture.made = false;
-  if (p.picture) foldPictureBlock(*p.picture, block.abscissae, block.values, block.failed, count, block.picture);
+  if (p.picture)
+    foldPictureBlock(*p.picture, block.abscissae, block.values, failures ? block.failed : nullptr, count,
+                     block.picture);
   block.evaluationTime = Clock::now() - begun;
   change(p, block.evaluated, index + 1);
 }
@@ -432,7 +436,9 @@ void walkEvaluateAndAddAlone(const CompiledFunction& f, float a, float b, float 
       block.failures += block.failed[k];
     }
     block.picture.made = false;
-    if (picture) foldPictureBlock(*picture, block.abscissae, block.values, block.failed, count, block.picture);
+    if (picture)
+      foldPictureBlock(*picture, block.abscissae, block.values, block.failures ? block.failed : nullptr, count,
+                       block.picture);
     evaluated(block);
     addValues(sum, block.values, count);
   }
