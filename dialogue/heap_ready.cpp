@@ -1,7 +1,6 @@
 #include "dialogue/heap_ready.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "console/platform_config.h"
 
@@ -14,6 +13,8 @@ namespace {
 // Above any heap this program's pictures use: the heap is never trimmed.
 constexpr int kKeptFreeBytes = 64 << 20;
 constexpr int kOwnMappingBytes = 4 << 20;
+// No page is smaller.
+constexpr long kTouchStride = 4096;
 
 }  // namespace
 
@@ -30,8 +31,12 @@ void* heapBlockToReady(long bytes) {
 #endif
 }
 
+// A byte of each page written through a volatile pointer: a memset just
+// before free is a dead store that the compiler leaves out, and did.
 void readyHeapBlock(void* block, long bytes) {
   if (block == nullptr) return;
-  std::memset(block, 0, static_cast<std::size_t>(bytes));
+  volatile unsigned char* const bytesOf = static_cast<unsigned char*>(block);
+  for (long at = 0; at < bytes; at += kTouchStride) bytesOf[at] = 0;
+  bytesOf[bytes - 1] = 0;
   std::free(block);
 }

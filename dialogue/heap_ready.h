@@ -8,11 +8,12 @@
 // takes from the system costs a page fault on its first touch, and glibc
 // gives the top of its heap back whenever 128 KB of it lie free there, and
 // maps every block of 128 KB or more on its own: the writing paid for the
-// same pages again and again, on the run's critical path. Kept and touched
-// beside the run on the picture's start thread, 1 MB of the writing
-// thread's heap took 0.2 ms off writing the PDF of a 10,000,000-part run on
-// 15 cores (2.6 to 2.4 ms) and 0.13 ms off its SVG (1.85 to 1.72), time
-// stamps around the writing, medians of 41 interleaved runs.
+// same pages again and again, on the run's critical path. Kept, the heap
+// took 0.2 ms off writing the PDF of a 10,000,000-part run on 15 cores (2.6
+// to 2.4 ms) and 0.13 ms off its SVG (1.85 to 1.72), time stamps around the
+// writing, medians of 41 interleaved runs; with 1 MB of it touched beside
+// the run on the picture's start thread, the PDF's writing met 11 to 20
+// page faults instead of 86 to 131.
 
 // On the thread whose allocations are to find their memory ready: keeps
 // the C library's heap from giving memory back to the system and from

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "console/platform_config.h"
 
@@ -25,6 +33,15 @@ TEST(HeapReady, TheBlockReadiedElsewhereServesThisThreadsAllocations) {
   ASSERT_NE(block, nullptr);
   std::thread other([block] { readyHeapBlock(block, kBytes); });
   other.join();
+#if defined(__linux__)
+  // Every page of it is there, touched by the other thread.
+  const long page = sysconf(_SC_PAGESIZE);
+  auto* first = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(block) + page - 1) / page * page);
+  const long pages = (block + kBytes - first) / page;
+  std::vector<unsigned char> resident(pages);
+  ASSERT_EQ(mincore(first, pages * page, resident.data()), 0);
+  EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) == 0; }), 0);
+#endif
   // zlib's state for one stream, in blocks of 64 KB, and a block of 256 KB,
   // which glibc would map on its own by default.
   for (long size : {64L << 10, 64L << 10, 256L << 10}) {
