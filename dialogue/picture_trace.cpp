@@ -29,34 +29,54 @@ void addPoint(PictureTrace& t, double x, double y, bool startsPiece) {
   ++t.count;
 }
 
+int simplifyPiece(PictureTrace& t, int first, int end, double tolerance);
+
+// Whether a vector outline takes its columns' own heights, simplified.
+bool manyRectanglesPerColumn(const PicturePoints& p) {
+  return p.count >= static_cast<long long>(kManyRectangles) * p.columns;
+}
+
 }  // namespace
 
 void traceStepOutline(const PicturePoints& p, const PictureFrame& frame, bool right, StepEdges edges,
                       PictureTrace& t) {
   t.count = 0;
+  const bool ownHeights = edges == kVectorEdges && manyRectanglesPerColumn(p);
+  if (edges == kVectorEdges && !ownHeights) edges = kStrokeEdges;
+  auto place = [&](float height) {
+    const double y = nearPicture(pictureY(frame, height));
+    return ownHeights ? y : snapToPixelRow(y, edges);
+  };
   auto top = [&](int c) {
     const PictureColumn& col = p.column[c];
-    return snapToPixelRow(nearPicture(pictureY(frame, std::max(0.0f, right ? col.excessHigh : col.defectHigh))),
-                          edges);
+    return place(std::max(0.0f, right ? col.excessHigh : col.defectHigh));
   };
   auto bottom = [&](int c) {
     const PictureColumn& col = p.column[c];
-    return snapToPixelRow(nearPicture(pictureY(frame, std::min(0.0f, right ? col.excessLow : col.defectLow))),
-                          edges);
+    return place(std::min(0.0f, right ? col.excessLow : col.defectLow));
   };
   auto edge = [&](int c) { return pictureX(frame, p.threshold[c]); };
+  // The edge between two columns at heights from and to.
+  auto rise = [&](double x, double from, double to) {
+    if (ownHeights && std::fabs(to - from) <= kMiddleRise) {
+      addPoint(t, x, (from + to) / 2, false);
+    } else {
+      addPoint(t, x, from, false);
+      addPoint(t, x, to, false);
+    }
+  };
   forEachColumnRun(p, [](const PictureColumn& column) { return column.covered != 0; }, [&](int c, int end) {
     // Along the tops from left to right, then back along the bottoms, a
     // corner only where the height changes; closing the piece draws the
     // left edge.
+    const int pieceStart = t.count;
     addPoint(t, edge(c), bottom(c), true);
     double level = top(c);
     addPoint(t, edge(c), level, false);
     for (int d = c + 1; d < end; ++d) {
       const double next = top(d);
       if (next == level) continue;
-      addPoint(t, edge(d), level, false);
-      addPoint(t, edge(d), next, false);
+      rise(edge(d), level, next);
       level = next;
     }
     addPoint(t, edge(end), level, false);
@@ -65,10 +85,10 @@ void traceStepOutline(const PicturePoints& p, const PictureFrame& frame, bool ri
     for (int d = end - 2; d >= c; --d) {
       const double next = bottom(d);
       if (next == level) continue;
-      addPoint(t, edge(d + 1), level, false);
-      addPoint(t, edge(d + 1), next, false);
+      rise(edge(d + 1), level, next);
       level = next;
     }
+    if (ownHeights) t.count = simplifyPiece(t, pieceStart, t.count, kOutlineTolerance);
   });
 }
 
@@ -85,11 +105,11 @@ double squaredDistanceToSegment(double px, double py, double ax, double ay, doub
 }
 
 // Keeps of the points first to end - 1 those that the line through the
-// kept ones would pass farther than kGraphTolerance from (Douglas and
+// kept ones would pass farther than tolerance from (Douglas and
 // Peucker's way: the farthest point from the segment between two kept
 // ones is kept when it lies too far, and both halves are looked at in
 // turn), moved together from first on; returns the end of the kept points.
-int simplifyPiece(PictureTrace& t, int first, int end) {
+int simplifyPiece(PictureTrace& t, int first, int end, double tolerance) {
   if (end - first <= 2) return end;
   unsigned char* keep = t.keep;
   std::memset(keep + first, 0, end - first);
@@ -101,7 +121,7 @@ int simplifyPiece(PictureTrace& t, int first, int end) {
   int waiting = 0;
   pending[waiting++] = first;
   pending[waiting++] = end - 1;
-  constexpr double kLimit = kGraphTolerance * kGraphTolerance;
+  const double limit = tolerance * tolerance;
   while (waiting > 0) {
     const int b = pending[--waiting], a = pending[--waiting];
     double farthest = -1;
@@ -113,7 +133,7 @@ int simplifyPiece(PictureTrace& t, int first, int end) {
         at = k;
       }
     }
-    if (farthest <= kLimit) continue;
+    if (farthest <= limit) continue;
     keep[at] = 1;
     if (at - a >= 2) {
       pending[waiting++] = a;
@@ -183,7 +203,7 @@ void traceGraph(const PicturePoints& p, const PictureFrame& frame, PictureTrace&
     const PictureColumn& col = p.column[c];
     if (!col.okCount) continue;
     if (col.breakBefore && pieceStart >= 0) {
-      t.count = simplifyPiece(t, pieceStart, t.count);
+      t.count = simplifyPiece(t, pieceStart, t.count, kGraphTolerance);
       pieceStart = -1;
     }
     const double left = pictureX(frame, p.threshold[c]), right = pictureX(frame, p.threshold[c + 1]);
@@ -198,5 +218,5 @@ void traceGraph(const PicturePoints& p, const PictureFrame& frame, PictureTrace&
       addPoint(t, x, y, pieceStart == t.count);
     }
   }
-  if (pieceStart >= 0) t.count = simplifyPiece(t, pieceStart, t.count);
+  if (pieceStart >= 0) t.count = simplifyPiece(t, pieceStart, t.count, kGraphTolerance);
 }

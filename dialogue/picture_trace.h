@@ -27,7 +27,23 @@ struct PictureTrace {
 // a top edge (above a bottom edge), and stroked where the centre lies
 // within half a pixel of the edge, so a fill's edge stands for every y that
 // fills the same rows at a whole pixel, a stroke's at the middle of a row.
-enum StepEdges { kFillEdges, kStrokeEdges };
+//
+// An SVG or PDF has no pixel rows: its outline (kVectorEdges) is one path,
+// filled and stroked. Where its columns hold kManyRectangles rectangles or
+// more on the whole, each step is narrower than half a pixel, and the
+// stair that rows would make of a slope is no step of the sum: the outline
+// then takes every column's own heights, a rise between two columns of at
+// most kMiddleRise pixels is one point at its middle (half a pixel from its
+// ends at most, as far as rows move an edge), and of the points every one
+// that the line through the points kept around it passes within
+// kOutlineTolerance of is left out. So it passes within 0.5 +
+// kOutlineTolerance pixels of every column's heights, a slope of up to a
+// pixel a column is a few segments, and a rise of more than that stays.
+// Else it has the stroke's rows.
+enum StepEdges { kFillEdges, kStrokeEdges, kVectorEdges };
+constexpr int kManyRectangles = 2;
+constexpr double kMiddleRise = 1;
+constexpr double kOutlineTolerance = 0.1;
 
 // The y, in pixels of the image, of the edge that covers the same pixels as
 // an edge at y would, once cairo has rounded y to its 1/256 of a pixel.
@@ -36,10 +52,10 @@ double snapToPixelRow(double y, StepEdges edges);
 // The step outline of one sum over the columns (right is true for the
 // right-point sum): one closed piece for each run of covered columns, from
 // the lowest to the highest extent of their rectangles, its heights snapped
-// to pixel rows for edges, and a run of columns on one row a single edge.
-// Filled (kFillEdges) and stroked (kStrokeEdges) without antialiasing, the
-// two cover the pixels that the outline through every column's own heights
-// would.
+// to pixel rows for edges (or placed as kVectorEdges says), and a run of
+// columns on one height a single edge. Filled (kFillEdges) and stroked
+// (kStrokeEdges) without antialiasing, the two cover the pixels that the
+// outline through every column's own heights would.
 void traceStepOutline(const PicturePoints& points, const PictureFrame& frame, bool right, StepEdges edges,
                       PictureTrace& trace);
 

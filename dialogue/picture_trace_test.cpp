@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -196,6 +197,67 @@ double distanceToSegment(double px, double py, double ax, double ay, double bx, 
   const double dx = bx - ax, dy = by - ay, length = dx * dx + dy * dy;
   const double u = length > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length, 0.0, 1.0) : 0;
   return std::hypot(ax + u * dx - px, ay + u * dy - py);
+}
+
+// The distance from (x, y) to the closed outline of a trace's pieces.
+double distanceToOutline(const PictureTrace& t, double x, double y) {
+  double nearest = INFINITY;
+  for (int k = 0; k < t.count; ++k) {
+    int next = k + 1;
+    if (next == t.count || t.startsPiece[next]) {
+      next = k;  // back to the piece's first point
+      while (!t.startsPiece[next]) --next;
+    }
+    nearest = std::min(nearest, distanceToSegment(x, y, t.x[k], t.y[k], t.x[next], t.y[next]));
+  }
+  return nearest;
+}
+
+// An SVG's or PDF's outline of many rectangles a column: a gentle slope or
+// curve is a few segments, a steep one a stair, a jump between columns
+// stays, and every corner of the outline through every column's own
+// heights lies within the bound of it. With fewer rectangles it is the
+// stroke's outline.
+TEST(StepOutline, AVectorOutlineOfManyRectanglesIsFewSegmentsNearEveryColumn) {
+  const struct {
+    const char* what;
+    std::function<void(int, PictureColumn&)> fill;
+    int mostPoints;
+  } cases[] = {
+      {"gentle slope", [](int c, PictureColumn& col) { cover(col, 0, c * 0.17f); }, 6},
+      {"slope", [](int c, PictureColumn& col) { cover(col, 0, c * 0.83f - 300); }, 6},
+      {"steep slope, a stair", [](int c, PictureColumn& col) { cover(col, 0, c * 1.3f - 600); }, 4 * kColumns},
+      {"curve", [](int c, PictureColumn& col) { cover(col, 0, c * c / 2500.0f - 200); }, 80},
+      {"jump", [](int c, PictureColumn& col) { cover(col, 0, c < 500 ? 20 : 80); }, 6},
+      {"below 0", [](int c, PictureColumn& col) { cover(col, -c * 0.1f, 0); }, 6},
+  };
+  const PictureFrame f = plainFrame();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto p = columnsOf(c.fill);
+    p->count = static_cast<long long>(kManyRectangles) * kColumns;
+    auto trace = std::make_unique<PictureTrace>();
+    traceStepOutline(*p, f, true, kVectorEdges, *trace);
+    EXPECT_LE(trace->count, c.mostPoints);
+    for (int d = 0; d < kColumns; ++d) {
+      const PictureColumn& col = p->column[d];
+      const double top = pictureY(f, std::max(0.0f, col.excessHigh));
+      const double bottom = pictureY(f, std::min(0.0f, col.excessLow));
+      for (double x : {pictureX(f, p->threshold[d]), pictureX(f, p->threshold[d + 1])})
+        for (double y : {top, bottom})
+          ASSERT_LE(distanceToOutline(*trace, x, y), 0.5 + kOutlineTolerance + 1e-9) << d;
+    }
+
+    p->count = static_cast<long long>(kManyRectangles) * kColumns - 1;
+    auto stroke = std::make_unique<PictureTrace>();
+    traceStepOutline(*p, f, true, kVectorEdges, *trace);
+    traceStepOutline(*p, f, true, kStrokeEdges, *stroke);
+    ASSERT_EQ(trace->count, stroke->count);
+    for (int k = 0; k < trace->count; ++k) {
+      EXPECT_EQ(trace->x[k], stroke->x[k]);
+      EXPECT_EQ(trace->y[k], stroke->y[k]);
+    }
+  }
 }
 
 // The pieces of a graph's trace, each a list of its points' indices.
