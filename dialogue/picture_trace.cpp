@@ -29,71 +29,6 @@ void addPoint(PictureTrace& t, double x, double y, bool startsPiece) {
   ++t.count;
 }
 
-int simplifyPiece(PictureTrace& t, int first, int end, double tolerance);
-
-// Whether a vector outline takes its columns' own heights, simplified.
-bool manyRectanglesPerColumn(const PicturePoints& p) {
-  return p.count >= static_cast<long long>(kManyRectangles) * p.columns;
-}
-
-}  // namespace
-
-void traceStepOutline(const PicturePoints& p, const PictureFrame& frame, bool right, StepEdges edges,
-                      PictureTrace& t) {
-  t.count = 0;
-  const bool ownHeights = edges == kVectorEdges && manyRectanglesPerColumn(p);
-  if (edges == kVectorEdges && !ownHeights) edges = kStrokeEdges;
-  auto place = [&](float height) {
-    const double y = nearPicture(pictureY(frame, height));
-    return ownHeights ? y : snapToPixelRow(y, edges);
-  };
-  auto top = [&](int c) {
-    const PictureColumn& col = p.column[c];
-    return place(std::max(0.0f, right ? col.excessHigh : col.defectHigh));
-  };
-  auto bottom = [&](int c) {
-    const PictureColumn& col = p.column[c];
-    return place(std::min(0.0f, right ? col.excessLow : col.defectLow));
-  };
-  auto edge = [&](int c) { return pictureX(frame, p.threshold[c]); };
-  // The edge between two columns at heights from and to.
-  auto rise = [&](double x, double from, double to) {
-    if (ownHeights && std::fabs(to - from) <= kMiddleRise) {
-      addPoint(t, x, (from + to) / 2, false);
-    } else {
-      addPoint(t, x, from, false);
-      addPoint(t, x, to, false);
-    }
-  };
-  forEachColumnRun(p, [](const PictureColumn& column) { return column.covered != 0; }, [&](int c, int end) {
-    // Along the tops from left to right, then back along the bottoms, a
-    // corner only where the height changes; closing the piece draws the
-    // left edge.
-    const int pieceStart = t.count;
-    addPoint(t, edge(c), bottom(c), true);
-    double level = top(c);
-    addPoint(t, edge(c), level, false);
-    for (int d = c + 1; d < end; ++d) {
-      const double next = top(d);
-      if (next == level) continue;
-      rise(edge(d), level, next);
-      level = next;
-    }
-    addPoint(t, edge(end), level, false);
-    level = bottom(end - 1);
-    addPoint(t, edge(end), level, false);
-    for (int d = end - 2; d >= c; --d) {
-      const double next = bottom(d);
-      if (next == level) continue;
-      rise(edge(d + 1), level, next);
-      level = next;
-    }
-    if (ownHeights) t.count = simplifyPiece(t, pieceStart, t.count, kOutlineTolerance);
-  });
-}
-
-namespace {
-
 // The square of the distance from (px, py) to the segment from (ax, ay) to
 // (bx, by).
 double squaredDistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {
@@ -155,7 +90,66 @@ int simplifyPiece(PictureTrace& t, int first, int end, double tolerance) {
   return kept;
 }
 
+// Whether a vector outline takes its columns' own heights, simplified.
+bool manyRectanglesPerColumn(const PicturePoints& p) {
+  return p.count >= static_cast<long long>(kManyRectangles) * p.columns;
+}
+
 }  // namespace
+
+void traceStepOutline(const PicturePoints& p, const PictureFrame& frame, bool right, StepEdges edges,
+                      PictureTrace& t) {
+  t.count = 0;
+  const bool ownHeights = edges == kVectorEdges && manyRectanglesPerColumn(p);
+  if (edges == kVectorEdges && !ownHeights) edges = kStrokeEdges;
+  auto place = [&](float height) {
+    const double y = nearPicture(pictureY(frame, height));
+    return ownHeights ? y : snapToPixelRow(y, edges);
+  };
+  auto top = [&](int c) {
+    const PictureColumn& col = p.column[c];
+    return place(std::max(0.0f, right ? col.excessHigh : col.defectHigh));
+  };
+  auto bottom = [&](int c) {
+    const PictureColumn& col = p.column[c];
+    return place(std::min(0.0f, right ? col.excessLow : col.defectLow));
+  };
+  auto edge = [&](int c) { return pictureX(frame, p.threshold[c]); };
+  // The edge between two columns at heights from and to.
+  auto rise = [&](double x, double from, double to) {
+    if (ownHeights && std::fabs(to - from) <= kMiddleRise) {
+      addPoint(t, x, (from + to) / 2, false);
+    } else {
+      addPoint(t, x, from, false);
+      addPoint(t, x, to, false);
+    }
+  };
+  forEachColumnRun(p, [](const PictureColumn& column) { return column.covered != 0; }, [&](int c, int end) {
+    // Along the tops from left to right, then back along the bottoms, a
+    // corner only where the height changes; closing the piece draws the
+    // left edge.
+    const int pieceStart = t.count;
+    addPoint(t, edge(c), bottom(c), true);
+    double level = top(c);
+    addPoint(t, edge(c), level, false);
+    for (int d = c + 1; d < end; ++d) {
+      const double next = top(d);
+      if (next == level) continue;
+      rise(edge(d), level, next);
+      level = next;
+    }
+    addPoint(t, edge(end), level, false);
+    level = bottom(end - 1);
+    addPoint(t, edge(end), level, false);
+    for (int d = end - 2; d >= c; --d) {
+      const double next = bottom(d);
+      if (next == level) continue;
+      rise(edge(d + 1), level, next);
+      level = next;
+    }
+    if (ownHeights) t.count = simplifyPiece(t, pieceStart, t.count, kOutlineTolerance);
+  });
+}
 
 namespace {
 
