@@ -34,7 +34,10 @@ void* heapBlockToReady(long bytes) {
 // A byte of each page written through a volatile pointer: a memset just
 // before free is a dead store that the compiler leaves out, and did.
 void readyHeapBlock(void* block, long bytes) {
-  if (block == nullptr) return;
+  if (block == nullptr || bytes <= 0) {
+    std::free(block);
+    return;
+  }
   volatile unsigned char* const bytesOf = static_cast<unsigned char*>(block);
   for (long at = 0; at < bytes; at += kTouchStride) bytesOf[at] = 0;
   bytesOf[bytes - 1] = 0;

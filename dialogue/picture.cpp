@@ -492,9 +492,10 @@ void appendStrokedWithinRows(cairo_t* cr, const PictureTrace& t, bool closed, Ro
 // run less (tools/picture_timing.sh: 1.13 against 1.26 times the run).
 void drawStepOutline(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, bool right,
                      const PictureColour& colour, PictureTrace& trace) {
-  // The outline is all horizontal and vertical edges: drawn without
-  // antialiasing, sharp and about a tenth of the PNG's time faster
-  // (bench/picture_bench.cpp, 10.6 against 9.1 ms).
+  // On an image the outline is all horizontal and vertical edges: drawn
+  // without antialiasing, sharp and about a tenth of the PNG's time faster
+  // (bench/picture_bench.cpp, 10.6 against 9.1 ms). An SVG or PDF leaves
+  // antialiasing to its viewer.
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   const bool image = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
   traceStepOutline(p, frame, right, image ? kFillEdges : kVectorEdges, trace);
