@@ -45,6 +45,11 @@ int neighbourRules(Console& console, const char* p, int indice, int& open, int& 
     return refuse(console,
                   "non ci possono essere 'x' preceduti da una parentesi chiusa,o da cifre.\n");
   }
+  // After an operator the reduction would read the letter as a number text, 0.
+  if (c == 'x' && isOperator(p1)) {
+    console.writeText("\nNon ci pu\x95 essere una 'x' subito dopo un segno di operazione:\n");
+    return refuse(console, "scrivere la x tra parentesi, ad esempio 2*(x).\n");
+  }
   if (c == ')' && isOperator(p1)) {
     --close;
     return refuse(console,
@@ -68,6 +73,13 @@ int neighbourRules(Console& console, const char* p, int indice, int& open, int& 
   if (c == '(' && indice >= 3 && p1 == 'n' && p[-2] == 'l' && !startsTerm(p[-3])) {
     --open;
     return refuse(console, kNameNotAfterOperation);
+  }
+  // A group right after a value would have its field read into that value.
+  // A name's '(' always follows a letter of the name, never 'x' or ')'.
+  if (c == '(' && (p1 == 'x' || p1 == ')')) {
+    --open;
+    console.writeText("\nNon ci pu\x95 essere una parentesi aperta subito dopo una 'x' o una\n");
+    return refuse(console, "parentesi chiusa: scrivere l'operazione, ad esempio (x)*(x+1).\n");
   }
   if (isDigit(c) && (p1 == 'x' || p1 == ')')) {
     console.writeText("\nNon ci possono essere cifre immediatamente precedute\n");

@@ -15,8 +15,6 @@ const char* const kElementText[kLastElement + 1] = {
     "",                                                              // 24, Termina
 };
 
-bool isOperation(char c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
-
 // The letter two places before the end of a text that ends with a function
 // name and its '(': the last letter of "cos", of "sen", "tan" and "ln", of
 // "rad". Letters other than 'x' stand only inside names, so one is enough.
@@ -38,7 +36,8 @@ int endOfEntry(Console& console, const char* funz, int i, int ParOpen, int ParCl
     return refuseAfterKey(
         console, "\n\nLa funzione deve essere composta da almeno un elemento.Premere ENTER");
   }
-  if (isOperation(funz[i - 1]) || endsWithName(funz, i)) {
+  // An operator at the end would take the blank behind the text as its operand.
+  if (isOperator(funz[i - 1]) || endsWithName(funz, i)) {
     console.writeText("\n\nLa funzione non pu\x95 terminare con un segno di operazione\n");
     return refuseAfterKey(console, "Premere ENTER");
   }

@@ -20,8 +20,8 @@ constexpr int kFinished = 2;
 // - '*', '/' and '^' as first character (message, no key wait);
 // - an element that would not fit in the 50-character buffer (message and
 //   one key wait);
-// - Termina when the text is empty, ends in an operation or a function name,
-//   or has unbalanced parentheses (message and one key wait).
+// - Termina when the text is empty, ends in an operator (+ - * / ^) or a
+//   function name, or has unbalanced parentheses (message and one key wait).
 // Termina on a text that passes those checks gives kFinished. A code outside
 // 1..24 is refused silently.
 int toGive(Console& console, char* funz, int& i, int scelta, int& ParOpen, int& ParClos);

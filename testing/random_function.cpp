@@ -19,6 +19,7 @@ class SilentConsole : public Console {
 };
 
 constexpr int kX = 11;
+constexpr int kOpen = 21;
 constexpr int kClose = 22;
 constexpr int kLongestElement = 4;  // "sen(", "cos(", "tan(", "rad("
 constexpr int kMostDraws = 400;
@@ -29,10 +30,21 @@ bool roomForAnotherDraw(int lung, int open, int close) {
   return lung + kLongestElement + 1 + (open - close + 1) <= kTextSize;
 }
 
+bool endsInOperator(const char* funz, int lung) { return lung > 0 && isOperator(funz[lung - 1]); }
+
 bool needsOperand(const char* funz, int lung) {
-  if (lung == 0) return true;
-  char last = funz[lung - 1];
-  return last == '+' || last == '-' || last == '*' || last == '/' || last == '^' || last == '(';
+  return lung == 0 || endsInOperator(funz, lung) || funz[lung - 1] == '(';
+}
+
+// An 'x' goes in as "(x)" after an operator, where the editor refuses it
+// alone, so that x stays as frequent in the texts as the other operands. The
+// three characters fit wherever an element of kLongestElement does.
+void enterX(Console& console, char* funz, int& lung, int& open, int& close) {
+  if (!endsInOperator(funz, lung)) {
+    enterElement(console, funz, lung, kX, open, close);
+    return;
+  }
+  for (int code : {kOpen, kX, kClose}) enterElement(console, funz, lung, code, open, close);
 }
 
 }  // namespace
@@ -61,9 +73,13 @@ int randomFunction(std::uint64_t seed, char* funz, int& lung) {
   for (int draw = 0; draw < kMostDraws; ++draw) {
     if (lung >= target || !roomForAnotherDraw(lung, open, close)) break;
     int code = kFirstElement + static_cast<int>(generator() % kLastElement);
+    if (code == kX) {
+      enterX(console, funz, lung, open, close);
+      continue;
+    }
     if (enterElement(console, funz, lung, code, open, close) == kEntryFinished) return 0;
   }
-  if (needsOperand(funz, lung)) enterElement(console, funz, lung, kX, open, close);
+  if (needsOperand(funz, lung)) enterX(console, funz, lung, open, close);
   // A ')' after a digit, 'x' or ')' is always accepted while a '(' is open.
   for (int missing = open - close; missing > 0; --missing) {
     enterElement(console, funz, lung, kClose, open, close);

@@ -16,7 +16,9 @@
 int buildFunction(const int* codes, int count, char* funz, int& lung);
 
 // Enters random element codes drawn from seed, up to a length also drawn
-// from seed, then closes the text (an 'x' after a trailing operator or '(',
-// a ')' for every open parenthesis) and enters Termina. Gives 0 with a
-// finished function; the same seed always gives the same function.
+// from seed, then closes the text (an operand x after a trailing operator or
+// '(', a ')' for every open parenthesis) and enters Termina. An x drawn or
+// closing right after an operator goes in as "(x)", since the editor takes no
+// 'x' there. Gives 0 with a finished function; the same seed always gives the
+// same function.
 int randomFunction(std::uint64_t seed, char* funz, int& lung);
