@@ -41,9 +41,9 @@ int neighbourRules(Console& console, const char* p, int indice, int& open, int& 
         "non ci possono essere simboli preceduti immediatamente da una parentesi aperta.\n");
   }
   if (c == 'x' && (p1 == 'x' || p1 == ')' || isDigit(p1))) {
-    console.writeText("\nNon ci possono essere pi\xF9 variabili 'x' vicine, e\n");
+    console.writeText("\nNon ci possono essere pi\x97 variabili 'x' vicine, e\n");
     return refuse(console,
-                  "non ci possono essere 'x' preceduti da una parentesi chiusa,o da cifre.\n");
+                  "non ci possono essere 'x' preceduti da una parentesi chiusa, o da cifre.\n");
   }
   // After an operator the reduction would read the letter as a number text, 0.
   if (c == 'x' && isOperator(p1)) {

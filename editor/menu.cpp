@@ -12,7 +12,7 @@ void menu(Console& console, int open, int close) {
       "  inserire i parametri di esse tra parentesi Es y=2+(2*3)\n");
   console.writeText("  Nelle funzioni sen,cos,tan i valori sono in radianti.\n");
   console.writeText("  Fare particolare attenzione all'inserimento della variabile x e\n");
-  console.writeText("  delle operzione ad essa associate.Specificarne la priorit\x85 usando\n");
+  console.writeText("  delle operazioni ad essa associate. Specificarne la priorit\x85 usando\n");
   console.writeText("  le parentesi in modo idoneo\n");
   console.writeText(
       "\n\n\t1) '1'   7) '7'   13) '-'    19) 'tan'\n"

@@ -34,7 +34,7 @@ int refuseAfterKey(Console& console, const char* message) {
 int endOfEntry(Console& console, const char* funz, int i, int ParOpen, int ParClos) {
   if (i == 0) {
     return refuseAfterKey(
-        console, "\n\nLa funzione deve essere composta da almeno un elemento.Premere ENTER");
+        console, "\n\nLa funzione deve essere composta da almeno un elemento. Premere ENTER");
   }
   // An operator at the end would take the blank behind the text as its operand.
   if (isOperator(funz[i - 1]) || endsWithName(funz, i)) {
@@ -65,7 +65,7 @@ int toGive(Console& console, char* funz, int& i, int scelta, int& ParOpen, int& 
   const int length = static_cast<int>(std::strlen(text));
   if (i + length > kTextSize) {
     return refuseAfterKey(console,
-                          "\n\nLa funzione non pu\x95 superare 50 caratteri.Premere ENTER");
+                          "\n\nLa funzione non pu\x95 superare 50 caratteri. Premere ENTER");
   }
 
   std::memcpy(funz + i, text, length);
