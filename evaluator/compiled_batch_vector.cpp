@@ -8,7 +8,6 @@
 #include "evaluator/field_value_vector.h"
 #include "evaluator/group_scan.h"
 #include "evaluator/group_walk.h"
-#include "evaluator/touching_runs.h"
 #include "evaluator/vector_functions.h"
 #include "evaluator/vector_lanes.h"
 
@@ -107,64 +106,6 @@ class VectorLanes {
  public:
   VectorLanes(const CompiledFunction& f, const float* xs, float* values, unsigned char* failed)
       : f_(f), xs_(xs), values_(values), failed_(failed) {}
-
-  // Runs of touching groups: the groups in a run keep their values, and
-  // the run is read from its fields' readings where that is the text's
-  // reading (evaluateRunByFields) and the lanes agree on how; the other
-  // lanes take the run one by one, as the scalar lanes do.
-  VECTOR_CODE void keepValue(int group) {
-    for (int v = 0; v < kVectors; ++v) fieldValues_[group][v] = accum_[v];
-  }
-
-  // evaluateRunByFields four lanes at a time, for the lanes where every
-  // field after the first is negative (so no number text runs on from one
-  // field into the next, and each is the operator '-' and its digits) and
-  // the first, where it replaces the running value or is taken along by
-  // the "x" behind an operator, is not. Every other lane is done by
-  // runOfOnePoint from the running value and the failures before the run.
-  // Hot for texts with touching groups such as x(x)+x; measured with
-  // tools/bench_loop_ratios.sh.
-  VECTOR_CODE void takeRun(const CompiledFunction& f, const CompiledTerm& term) {
-    const CompiledRun& run = f.runs[term.group];
-    const char op = term.op;
-    int fields[kMaxGroups + 1];
-    int count = 0;
-    if (run.head >= 0) fields[count++] = run.head;
-    for (int m = 0; m < run.count; ++m) fields[count++] = f.runGroups[run.first + m];
-    const bool firstNotNegative = run.head < 0 || op == 0;
-    const __m256d signBit = _mm256_set1_pd(-0.0);
-    __m256d before[kVectors];
-    int scalarLanes[kVectors];
-    int anyVectorLane = 0;
-    for (int v = 0; v < kVectors; ++v) {
-      // The sign bit is set in the lanes the vector form cannot take.
-      __m256d refused = firstNotNegative ? fieldValues_[fields[0]][v] : _mm256_setzero_pd();
-      for (int i = 1; i < count; ++i)
-        refused = _mm256_or_pd(refused, _mm256_andnot_pd(fieldValues_[fields[i]][v], signBit));
-      scalarLanes[v] = _mm256_movemask_pd(refused);
-      anyVectorLane |= scalarLanes[v] ^ kAllLanes;
-      before[v] = accum_[v];
-    }
-    const std::uint64_t failedBefore = failedPoints_;
-    if (anyVectorLane != 0) runByFields(op, run.head, fields, count);
-    for (int v = 0; v < kVectors; ++v) {
-      if (scalarLanes[v] == 0) continue;
-      for (int k = 0; k < kLanes; ++k) {
-        if (!(scalarLanes[v] >> k & 1)) continue;
-        const std::uint64_t bit = std::uint64_t{1} << (v * kLanes + k);
-        failedPoints_ = (failedPoints_ & ~bit) | (failedBefore & bit);
-        float value = static_cast<float>(before[v][k]);
-        const auto groupValue = [this, v, k](int group) {
-          return static_cast<float>(fieldValues_[group][v][k]);
-        };
-        if (!runOfOnePoint(f, run, op, xs_[v * kLanes + k], groupValue, value)) {
-          failedPoints_ |= bit;
-          value = 0;
-        }
-        accum_[v][k] = value;
-      }
-    }
-  }
 
   VECTOR_CODE void startGroup() {
     for (__m256d& a : accum_) a = _mm256_setzero_pd();
@@ -343,39 +284,6 @@ class VectorLanes {
       case '*': return operateOnLanes<'*', oneOperand>(operands);
       case '/': return operateOnLanes<'/', oneOperand>(operands);
       default: return operateOnLanes<'^', oneOperand>(operands);
-    }
-  }
-
-  // The vector part of takeRun, for every lane: the operator before the
-  // run with its operand, then the fields, the first replacing the running
-  // value where it is not the operand, each later one subtracting its
-  // magnitude.
-  VECTOR_CODE void runByFields(char op, int head, const int* fields, int count) {
-    int i = 0;
-    if (head < 0 && op == 0) {
-      takeX();
-    } else if (head < 0) {
-      // The number text "x" behind the operator reads 0 and takes the
-      // first field along.
-      const __m256d zero = _mm256_setzero_pd();
-      operateOnLanes<true>(op, &zero);
-      i = 1;
-    } else if (op != 0) {
-      __m256d readings[kVectors];
-      vector_field::fieldReadingsOf<kVectors>(fieldValues_[fields[0]], readings);
-      operateOnLanes(op, readings);
-      i = 1;
-    }
-    for (; i < count; ++i) {
-      __m256d readings[kVectors];
-      vector_field::fieldReadingsOf<kVectors>(fieldValues_[fields[i]], readings);
-      if (i == 0) {
-        for (__m256d& n : readings) n = _mm256_cvtps_pd(_mm256_cvtpd_ps(n));
-        keepFinite(readings);
-      } else {
-        for (__m256d& n : readings) n = _mm256_xor_pd(n, _mm256_set1_pd(-0.0));
-        operateOnLanes<'-'>(readings);
-      }
     }
   }
 

@@ -1,6 +1,5 @@
 #include "evaluator/compiled_function.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "console/characters.h"
@@ -10,10 +9,7 @@
 #include "evaluator/field_value.h"
 #include "evaluator/group_scan.h"
 #include "evaluator/group_walk.h"
-#include "evaluator/number_text.h"
 #include "evaluator/point_eval.h"
-#include "evaluator/reduction.h"
-#include "evaluator/touching_runs.h"
 
 namespace {
 
@@ -44,63 +40,29 @@ double readNumberRun(Parser& p) {
   return static_cast<double>(readDecimal(run));
 }
 
-// The plain groups that touch the head just parsed ('x', or the group
-// head), as one run term.
-bool parseRun(Parser& p, int head, CompiledTerm& term) {
-  CompiledFunction& f = p.f;
-  // The touching groups are gathered first: the runs inside them are
-  // appended while they are parsed.
-  int members[kMaxGroups + 1];
-  int count = 0;
-  while (p.at(p.pos) == '(') {
-    const int group = parseGroup(p);
-    if (group < 0 || count == kMaxGroups + 1) return false;
-    members[count++] = group;
-  }
-  if (f.runCount == kMaxTerms || f.runGroupCount + count > kMaxGroups + 1) return false;
-  CompiledRun& run = f.runs[f.runCount];
-  run.head = head;
-  run.first = f.runGroupCount;
-  run.count = count;
-  if (head >= 0) f.groups[head].inRun = true;
-  for (int m = 0; m < count; ++m) {
-    f.groups[members[m]].inRun = true;
-    f.runGroups[f.runGroupCount++] = members[m];
-  }
-  term.kind = kTermRun;
-  term.group = f.runCount++;
-  return true;
-}
-
-// A term: a number, 'x' or a group, and the groups that touch 'x' or the
-// group. op is 0 for the term that replaces the running value, else the
-// operator before it.
+// A term: a number, 'x' or a group. op is 0 for the term that replaces the
+// running value, else the operator before it.
 bool parseTerm(Parser& p, char op, TermList& list) {
   if (list.count == kMaxTerms) return false;
   CompiledTerm term{op, kTermNumber, 0, 0.0};
-  char c = p.at(p.pos);
-  int head;  // what a touching group would follow: -1 for 'x', else the group
+  const char c = p.at(p.pos);
   if (isDigit(c)) {
     term.number = readNumberRun(p);
-    head = -2;  // a number is never touched (the editor refuses "2(")
   } else if (c == 'x') {
+    // Behind an operator the text reads the letter as a number text; the
+    // editor never writes it there.
+    if (op != 0) return false;
     ++p.pos;
-    // After an operator the number text "x" reads as 0.
-    if (op == 0) term.kind = kTermX;
-    head = -1;
+    term.kind = kTermX;
   } else if (c == '(' || (c >= 'a' && c <= 'z')) {
-    int group = parseGroup(p);
+    const int group = parseGroup(p);
     if (group < 0) return false;
     term.kind = kTermGroup;
     term.group = group;
-    head = group;
-  } else if (op == 0 || !(p.pos >= p.lung || c == ')')) {
-    return false;
+    if (op == 0) p.f.groups[group].fieldReplaces = true;
   } else {
-    head = -2;  // an operator at the end of its text reads the blank behind it, 0
+    return false;  // no operand
   }
-  if (head >= -1 && p.at(p.pos) == '(' && !parseRun(p, head, term)) return false;
-  if (term.kind == kTermGroup && op == 0) p.f.groups[term.group].fieldReplaces = true;
   list.terms[list.count++] = term;
   return true;
 }
@@ -120,7 +82,7 @@ bool parseSequence(Parser& p, TermList& list, bool wholeText) {
     if (p.pos >= p.lung) return wholeText;
     c = p.text[p.pos];
     if (c == ')') return !wholeText;
-    if (!isOperator(c)) return false;  // a term touching the one before it
+    if (!isOperator(c)) return false;  // an operand touching the one before it
     ++p.pos;
     if (!parseTerm(p, c, list)) return false;
   }
@@ -132,7 +94,6 @@ int appendGroup(CompiledFunction& f, const TermList& list, int function) {
   group.firstTerm = f.termCount;
   group.termCount = list.count;
   group.function = function;
-  group.inRun = false;
   group.fieldReplaces = false;
   std::memcpy(f.terms + f.termCount, list.terms, sizeof(CompiledTerm) * list.count);
   f.termCount += list.count;
@@ -173,8 +134,6 @@ void compileFunction(const char* funzione, int lung, CompiledFunction& f) {
   if (!parseSequence(p, top, true) || appendGroup(f, top, kNoName) < 0) {
     f.groupCount = 0;
     f.termCount = 0;
-    f.runCount = 0;
-    f.runGroupCount = 0;
     return;
   }
   f.rereadTop = f.groupCount == 1;
@@ -233,29 +192,6 @@ class ScalarLanes {
     for (int k = 0; k < lanes; ++k) fieldValues_[group][k] = fieldReadingDouble(accum_[k]);
   }
 
-  // Runs of touching groups are read lane by lane, from their fields' readings
-  // where no number runs on from one field into the next
-  // (evaluateRunByFields), else through their text (evaluateRun); the groups
-  // in a run keep their values, not their fields.
-  void keepValue(int group) {
-    for (int k = 0; k < lanes; ++k) fieldValues_[group][k] = accum_[k];
-  }
-
-  void takeRun(const CompiledFunction& f, const CompiledTerm& term) {
-    const CompiledRun& run = f.runs[term.group];
-    for (int k = 0; k < lanes; ++k) {
-      float value = accum_[k];
-      const auto groupValue = [this, k](int group) {
-        return static_cast<float>(fieldValues_[group][k]);
-      };
-      if (!runOfOnePoint(f, run, term.op, xs_[k], groupValue, value)) {
-        ok_[k] = false;
-        value = 0;
-      }
-      accum_[k] = value;
-    }
-  }
-
   void rereadField() {
     for (int k = 0; k < lanes; ++k) accum_[k] = replacingFloat(fieldReadingDouble(accum_[k]));
     keepFinite();
@@ -286,7 +222,7 @@ class ScalarLanes {
   const float* xs_;
   float* values_;
   unsigned char* failed_;
-  // Each group's field reading, or its value for a group in a run.
+  // Each group's field reading.
   double fieldValues_[kMaxGroups + 1][lanes];
   float accum_[lanes] = {};
   bool ok_[lanes];

@@ -9,17 +9,12 @@
 // group's value goes through its value field (fieldReading) where the text
 // would write the field and read it back.
 //
-// The reduction writes each field into the text where the group stood, and
-// in two places a field touches what stands before it, so that the text
-// around it decides how it is read: a group right after 'x' ("x(x)": a
-// positive field replaces the running value 'x' gave, a negative one's '-'
-// subtracts from it) and a group right after a ')' ("(x)(x)": two fields in
-// a row, read as one number text when the first fills its nine characters).
-// Such a run of touching groups is one term (kTermRun), read from its
-// fields' readings where no number text runs on from one field into the
-// next, and else by writing its fields and reading them as the text does;
-// every other term needs no text. Any text that is not of the shape the editor builds is handed to the
-// textual path.
+// The editor keeps every operand apart from the one before it by an
+// operator: only an operator or a ')' follows 'x', a number or a ')', no 'x'
+// follows an operator, and no operator stands before a ')' or at the end. So
+// each field the reduction writes stands at the start of its group's text or
+// right behind an operator, and is read on its own. Any text that is not of
+// the shape the editor builds is handed to the textual path.
 
 constexpr int kMaxGroups = kTextSize / 2 + 1;  // every group needs its '(' and ')'
 constexpr int kMaxTerms = kTextSize + 1;
@@ -28,30 +23,19 @@ struct CompiledTerm {
   char op;      // 0: the term replaces the running value; else + - * / ^
   char kind;    // one of the kTerm codes below
   int group;    // kTermGroup: the group whose value field stands here
-  double number;  // kTermNumber: the reading of the number text (0 for an
-                  // operand 'x' or the blank behind a final '^')
+  double number;  // kTermNumber: the reading of the number text
 };
 
 constexpr char kTermX = 'x';
 constexpr char kTermNumber = 'n';
 constexpr char kTermGroup = 'g';
-constexpr char kTermRun = 'r';  // group: the index of its CompiledRun
-
-// 'x' or a group, and the groups that touch it one after another: "x(a)",
-// "(a)(b)(c)".
-struct CompiledRun {
-  int head;   // the first group, or -1 for 'x'
-  int first;  // the touching groups: runGroups[first .. first + count - 1]
-  int count;
-};
 
 struct CompiledGroup {
   int firstTerm;
   int termCount;
   int function;  // the name's code, kNoName for a plain group
-  bool inRun;    // its value is read as part of a run, not as its own field
-  // Its field stands where it replaces the running value (a term with op 0,
-  // not in a run), so only the float of its reading is ever used.
+  // Its field stands where it replaces the running value (a term with op 0),
+  // so only the float of its reading is ever used.
   bool fieldReplaces;
 };
 
@@ -65,10 +49,6 @@ struct CompiledFunction {
   int groupCount = 0;
   CompiledTerm terms[kMaxTerms];
   int termCount = 0;
-  CompiledRun runs[kMaxTerms];
-  int runCount = 0;
-  int runGroups[kMaxGroups + 1];
-  int runGroupCount = 0;
   // A text without groups is reduced to a field by its first pass and read
   // back and written again by the closing pass.
   bool rereadTop = false;

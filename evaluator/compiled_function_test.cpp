@@ -75,20 +75,23 @@ void expectSameBatches(const CompiledFunction& f, const float* xs, const Outcome
 }  // namespace
 
 TEST(CompiledFunction, CompilesEveryShapeTheEditorBuilds) {
-  for (const char* text : {"x", "sen(x)+2", "((x+1)*2)", "-(x)", "x^", "cos(ln(x))", "2*(x)",
-                           "(x)(x)", "x(x)", "2+x(x+1)", "sen(x)(x)", "((x)(2))", "x(x)(x)"})
+  for (const char* text : {"x", "sen(x)+2", "((x+1)*2)", "-(x)", "x^2", "cos(ln(x))", "2*(x)",
+                           "(x)*(x)", "+2", "x^(x)", "((x)-(2))", "1/(x)+sen((x))"})
     EXPECT_FALSE(compile(text).textual) << text;
-  // Shapes the editor refuses: a number or a name touching what is before it.
-  for (const char* text : {"2(x)", "xsen(x)", "(x)ln(x)", "(x)2"})
+  // Shapes the editor refuses are left to the textual path: an operand
+  // touching what is before it, an 'x' after an operator, an operator with
+  // no operand.
+  for (const char* text : {"2(x)", "xsen(x)", "(x)ln(x)", "(x)2", "x(x)", "(x)(x)", "2*x", "-x",
+                           "x^", "(x^)", "x+"})
     EXPECT_TRUE(compile(text).textual) << text;
 }
 
 TEST(CompiledFunction, MatchesTheWorkedExamples) {
   const char* texts[] = {"sen(x)+2", "((x+1)*2)", "x*2+1", "x", "ln(x)", "cos(ln(x))",
-                         "2+3*4", "(2*3)+2", "-(x)", "-x", "2*x", "x^", "rad(x-1)",
-                         "(x+1)*((x+2)*3)", "((x-1)*2)", "2*ln(x)", "1/x", "tan(x)/(x)",
-                         "rad(x)", "x^2", "((x^2)*3)+1", "-(x)*0", "((x+9))", "(x)", "x(x)",
-                         "((x+9)*(x))", "(x)((x+9))"};
+                         "2+3*4", "(2*3)+2", "-(x)", "2*(x)", "x^(x)", "rad(x-1)",
+                         "(x+1)*((x+2)*3)", "((x-1)*2)", "2*ln(x)", "1/(x)", "tan(x)/(x)",
+                         "rad(x)", "x^2", "((x^2)*3)+1", "-(x)*0", "((x+9))", "(x)", "(x)*(x)",
+                         "((x+9)*(x))", "(x)-((x+9))"};
   // The largest floats write the field "3.403e+38", whose reading is beyond
   // the float range.
   const float xs[] = {0.5f, 0.0f, 0.3f, 0.7f,   2.0f,   -0.5f,     -0.0f,
@@ -111,9 +114,9 @@ TEST(CompiledFunction, MatchesTheWorkedExamples) {
 TEST(CompiledFunction, NamedFunctionsAgreeAtTheirHardArguments) {
   int count = 0;
   const float* hard = namedFunctionArguments(count);
-  const char* texts[] = {"sen(x)",   "cos(x)",   "tan(x)",     "ln(x)",      "rad(x)",
-                         "sen(x)+2", "2*cos(x)", "ln(tan(x))", "rad(x*x)-1", "tan(x*3)+1",
-                         "cos(sen(x))"};
+  const char* texts[] = {"sen(x)",     "cos(x)",       "tan(x)",     "ln(x)",
+                         "rad(x)",     "sen(x)+2",     "2*cos(x)",   "ln(tan(x))",
+                         "rad(x*(x))", "rad(x*(x))-1", "tan(x*3)+1", "cos(sen(x))"};
   for (const char* text : texts) {
     CompiledFunction f = compile(text);
     ASSERT_FALSE(f.textual) << text;
@@ -189,35 +192,6 @@ TEST(CompiledFunction, NegativeZeroFieldsReadAsZero) {
   expectSame("2*(x*0)", -1.0f);
 }
 
-// Touching groups at points whose fields fill their nine characters (a
-// number text then runs on into the next field), leave filler, are negative
-// (their '-' works on what stands before), are "-0", or carry an exponent,
-// one point at a time and in batches. A batch mixes, in one register, lanes
-// the vector batch reads from the fields with lanes it hands to the scalar
-// code, some of them failed before the run ("1/x+x(x)" fails everywhere).
-TEST(CompiledFunction, ReadsTouchingGroupsAsTheirText) {
-  const char* texts[] = {"(x)(x)",   "x(x)",          "2+x(x+1)",     "sen(x)(x)",  "((x)(2))",
-                         "(x)(x)(x)", "x(x)(x)",      "x(x*0)",       "x(0-x)",     "(0-x)(x)",
-                         "(x)(0-x)",  "2*(x)(x)",     "x(x)+x",       "(x)(1/x)",   "-(x)(x)",
-                         "2-x(0-x)",  "(x*1000)(x)",  "(x)(x)^2",     "x(x)(0-x)",  "x(0-x)(x)",
-                         "(0-x)(0-x)(x)", "2/x(x)(x)", "(x)(ln(x))", "2*(x)(0-x)",
-                         "2+x(x)(0-x)", "x(x)(0-x)(0-x)", "1/x+x(x)", "(x)(0-x)+x(x)"};
-  const float xs[] = {0.3f,  0.5f,    -2.0f,       -0.0f,       0.0f,        1e-6f,  -1e-5f,
-                      1.0f,  2.5f,    123456789.f, 12345678.9f, -1234567.8f, 3e38f,  -0.3f,
-                      7e-5f, 0.1234f};
-  constexpr int kPoints = sizeof xs / sizeof xs[0];
-  float batch[kBatch];
-  for (int k = 0; k < kBatch; ++k) batch[k] = xs[k % kPoints];
-  for (const char* text : texts) {
-    for (float x : xs) expectSame(text, x);
-    CompiledFunction f = compile(text);
-    ASSERT_FALSE(f.textual) << text;
-    Outcome wanted[kBatch];
-    for (int k = 0; k < kBatch; ++k) wanted[k] = textual(f.funzione, f.lung, batch[k]);
-    expectSameBatches(f, batch, wanted);
-  }
-}
-
 // Differential test: random functions the editor accepts, at points from
 // ordinary intervals and from arbitrary bit patterns, mixed in one batch,
 // and at points that walk a short interval as an integration run does.
@@ -228,8 +202,6 @@ TEST(CompiledFunction, AgreesWithTheTextualPathOnRandomFunctions) {
   std::uniform_real_distribution<float> stepExponent(-20.0f, -4.0f);
   int compared = 0;
   int textualTexts = 0;
-  int touchingTexts = 0;
-  int texts = 0;
   for (std::uint64_t seed = 0; compared < 420000; ++seed) {
     char funzione[kTextSize];
     int lung = 0;
@@ -237,8 +209,6 @@ TEST(CompiledFunction, AgreesWithTheTextualPathOnRandomFunctions) {
     CompiledFunction f;
     compileFunction(funzione, lung, f);
     textualTexts += f.textual;
-    touchingTexts += f.runCount > 0;
-    ++texts;
     float xs[kBatch];
     Outcome wanted[kBatch];
     const bool walk = seed % 2 == 1;
@@ -267,8 +237,6 @@ TEST(CompiledFunction, AgreesWithTheTextualPathOnRandomFunctions) {
     expectSameBatches(f, xs, wanted);
     if (HasFatalFailure()) return;
   }
-  // Every text the editor builds takes the compiled path, and enough of them
-  // have touching groups for the test to prove something of those.
+  // Every text the editor builds takes the compiled path.
   EXPECT_EQ(textualTexts, 0);
-  EXPECT_GT(touchingTexts * 20, texts);
 }

@@ -21,8 +21,6 @@
 //                          (fieldReadingDouble), kept for the groups around
 //   rereadField()          the closing pass of a text without groups
 //   finish()               the final reading (fieldReadingFloat)
-//   keepValue(group)       a group of a run keeps its value, not its field
-//   takeRun(f, term)       the run of touching groups the term stands for
 // and every step that gives a value that is not finite fails that point
 // (keepsFinite): its lane goes on with 0, so no later step sees the value.
 //
@@ -56,14 +54,9 @@ template <class Lanes>
     const CompiledGroup& group = f.groups[g];
     const CompiledTerm* term = f.terms + group.firstTerm;
     const CompiledTerm* end = term + group.termCount;
-    // A first term that replaces the running value needs no 0 before it;
-    // a run reads the running value before it.
-    if (term == end || term->op != 0 || term->kind == kTermRun) lanes.startGroup();
+    // A first term that replaces the running value needs no 0 before it.
+    if (term == end || term->op != 0) lanes.startGroup();
     for (; term != end; ++term) {
-      if (term->kind == kTermRun) {
-        lanes.takeRun(f, *term);
-        continue;
-      }
       if (term->op != 0) {
         lanes.operate(*term);
       } else if (term->kind == kTermX) {
@@ -73,13 +66,7 @@ template <class Lanes>
       }
     }
     if (group.function != kNoName) lanes.applyFunction(group.function);
-    if (g < top) {
-      if (group.inRun) {
-        lanes.keepValue(g);
-        continue;
-      }
-      lanes.storeField(g);
-    }
+    if (g < top) lanes.storeField(g);
   }
   // The closing pass of a text without groups reads the field of the first
   // pass and writes it again.
