@@ -22,8 +22,9 @@ int countOf(const char* funz, int lung, char c) {
 }
 
 // What the evaluator relies on in every text the editor holds: no operator
-// after an operator or '(', no ')' after an operator or '(', and nothing but
-// a sign, a digit, 'x', '(' or a name at the start.
+// after an operator or '(', no ')' after an operator or '(', no 'x' after an
+// operator, no '(' right after 'x' or ')', and nothing but a sign, a digit,
+// 'x', '(' or a name at the start.
 ::testing::AssertionResult wellFormed(const char* funz, int lung) {
   const std::string t(funz, lung);
   if (lung > 0 && (t[0] == '*' || t[0] == '/' || t[0] == '^' || t[0] == ')')) {
@@ -32,7 +33,11 @@ int countOf(const char* funz, int lung, char c) {
   for (int k = 1; k < lung; ++k) {
     char before = t[k - 1];
     char c = t[k];
-    if ((isOperator(c) || c == ')') && (isOperator(before) || before == '(')) {
+    const bool operandMissing =
+        (isOperator(c) || c == ')') && (isOperator(before) || before == '(');
+    const bool xAfterOperator = c == 'x' && isOperator(before);
+    const bool groupAfterValue = c == '(' && (before == 'x' || before == ')');
+    if (operandMissing || xAfterOperator || groupAfterValue) {
       return ::testing::AssertionFailure() << "bad pair at " << k << ": " << t;
     }
   }
@@ -69,7 +74,7 @@ TEST(EnterElement, KeepsTheInvariantsOverRandomSequences) {
       if (result == kEntryFinished) {
         ASSERT_GT(lung, 0);
         ASSERT_EQ(open, close);
-        ASSERT_EQ(std::strchr("+-*/", funz[lung - 1]), nullptr);
+        ASSERT_EQ(std::strchr("+-*/^", funz[lung - 1]), nullptr);
         ++finishedEntries;
         break;
       }

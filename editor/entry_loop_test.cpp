@@ -18,8 +18,11 @@ const std::string kRule3 =
     "\nNon ci possono essere simboli operazionali vicini e\n"
     "non ci possono essere simboli preceduti immediatamente da una parentesi aperta.\n";
 const std::string kRule4 =
-    "\nNon ci possono essere pi∙ variabili 'x' vicine, e\n"
-    "non ci possono essere 'x' preceduti da una parentesi chiusa,o da cifre.\n";
+    "\nNon ci possono essere più variabili 'x' vicine, e\n"
+    "non ci possono essere 'x' preceduti da una parentesi chiusa, o da cifre.\n";
+const std::string kXAfterOperator =
+    "\nNon ci può essere una 'x' subito dopo un segno di operazione:\n"
+    "scrivere la x tra parentesi, ad esempio 2*(x).\n";
 const std::string kRule5 =
     "\nNon ci può essere una parentesi chiusa preceduta da simboli semplici\n";
 const std::string kRule6 =
@@ -28,16 +31,19 @@ const std::string kRule7 = "Non ci può essere questo simbolo preceduto da un nu
 const std::string kRule8and9 =
     "Non ci può essere questo simbolo non preceduto da una operazione semplice\n"
     "o da una parentesi aperta\n";
+const std::string kOpenAfterValue =
+    "\nNon ci può essere una parentesi aperta subito dopo una 'x' o una\n"
+    "parentesi chiusa: scrivere l'operazione, ad esempio (x)*(x+1).\n";
 const std::string kRule10 =
     "\nNon ci possono essere cifre immediatamente precedute\nda x, parentesi chiuse\n";
 const std::string kFirstChar = "\nNon puoi inserire questa operazione come primo carattere";
 const std::string kEmpty =
-    "\n\nLa funzione deve essere composta da almeno un elemento.Premere ENTER";
+    "\n\nLa funzione deve essere composta da almeno un elemento. Premere ENTER";
 const std::string kEndsInOperation =
     "\n\nLa funzione non può terminare con un segno di operazione\nPremere ENTER";
 const std::string kUnbalanced =
     "\n\nIl numero di parentesi aperte è diverso da quello di parentesi chiuse.";
-const std::string kNoRoom = "\n\nLa funzione non può superare 50 caratteri.Premere ENTER";
+const std::string kNoRoom = "\n\nLa funzione non può superare 50 caratteri. Premere ENTER";
 const std::string kNotValid = "Valore non valido";
 const std::string kNotSupported = "Valore non supportato";
 
@@ -144,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"21 11 16 22", "(x^", 1, 0, {kRule5 + K}, 1, false},
         Case{"21 22", "(", 1, 0, {kRule6 + K + K}, 2, false},
         Case{"17 22", "sen(", 1, 0, {kRule6 + K + K}, 2, false},
-        Case{"2 21", "2", 0, 0, {kRule7 + K}, 1, false}, Case{"11 21", "x(", 1, 0, {}, 0, false},
-        Case{"21 11 22 21", "(x)(", 2, 1, {}, 0, false},
+        Case{"2 21", "2", 0, 0, {kRule7 + K}, 1, false},
         Case{"11 17 18 19 20",
              "x",
              0,
@@ -186,11 +191,45 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"1 2 3 4 5 6 7 8 9 10", "1234567890", 0, 0, {}, 0, false},
         Case{"1 12 1 13 1 14 1 15 1 16 1", "1+1-1*1/1^1", 0, 0, {}, 0, false}));
 
+// An 'x' right after any of the five operators, a leading sign included, is
+// refused with the loop's one key wait; "(x)" stands there.
+INSTANTIATE_TEST_SUITE_P(
+    XAfterOperator, EntrySequence,
+    testing::Values(
+        Case{"2 12 11", "2+", 0, 0, {kXAfterOperator + K}, 1, false},
+        Case{"2 13 11", "2-", 0, 0, {kXAfterOperator + K}, 1, false},
+        Case{"2 14 11", "2*", 0, 0, {kXAfterOperator + K}, 1, false},
+        Case{"2 15 11", "2/", 0, 0, {kXAfterOperator + K}, 1, false},
+        Case{"2 16 11", "2^", 0, 0, {kXAfterOperator + K}, 1, false},
+        Case{"13 11", "-", 0, 0, {kXAfterOperator + K}, 1, false},
+        Case{"12 11", "+", 0, 0, {kXAfterOperator + K}, 1, false},
+        Case{"21 2 12 11 21 11 22 22 24", "(2+(x))", 2, 2, {kXAfterOperator + K}, 1, true},
+        Case{"2 14 21 11 22 24", "2*(x)", 1, 1, {}, 0, true},
+        Case{"13 21 11 22 24", "-(x)", 1, 1, {}, 0, true},
+        Case{"1 15 21 11 22 24", "1/(x)", 1, 1, {}, 0, true},
+        Case{"19 11 22 24", "tan(x)", 1, 1, {}, 0, true}));
+
+// A plain '(' right after 'x' or ')' is refused, its count taken back, with
+// the loop's one key wait. A name there keeps the name rule's message.
+INSTANTIATE_TEST_SUITE_P(
+    OpenAfterValue, EntrySequence,
+    testing::Values(
+        Case{"11 21", "x", 0, 0, {kOpenAfterValue + K}, 1, false},
+        Case{"21 11 22 21", "(x)", 1, 1, {kOpenAfterValue + K}, 1, false},
+        Case{"20 11 22 21", "rad(x)", 1, 1, {kOpenAfterValue + K}, 1, false},
+        Case{"21 21 11 22 21", "((x)", 2, 1, {kOpenAfterValue + K}, 1, false},
+        Case{"21 11 21 22 24", "(x)", 1, 1, {kOpenAfterValue + K}, 1, true},
+        Case{"21 11 22 14 21 11 12 1 22 24", "(x)*(x+1)", 2, 2, {}, 0, true},
+        Case{"11 16 21 2 22 24", "x^(2)", 1, 1, {}, 0, true},
+        Case{"21 21", "((", 2, 0, {}, 0, false},
+        Case{"12 21", "+(", 1, 0, {}, 0, false},
+        Case{"21 11 22 23", "(x)", 1, 1, {kRule8and9 + K}, 1, false}));
+
 INSTANTIATE_TEST_SUITE_P(
     ElementInsertion, EntrySequence,
     testing::Values(
         Case{"14 15 16", "", 0, 0, {kFirstChar, kFirstChar, kFirstChar}, 0, false},
-        Case{"13 11 16 2 24", "-x^2", 0, 0, {}, 0, true},
+        Case{"13 21 11 22 16 2 24", "-(x)^2", 1, 1, {}, 0, true},
         Case{"17 11 22 24", "sen(x)", 1, 1, {}, 0, true},
         Case{"24 11 24", "x", 0, 0, {kEmpty + K}, 1, true},
         Case{"11 12 24", "x+", 0, 0, {kEndsInOperation + K}, 1, false},
@@ -203,7 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"23 24", "ln(", 1, 0, {kEndsInOperation + K}, 1, false},
         Case{"11 12 21 24", "x+(", 1, 0, {kUnbalanced + K}, 1, false},
         Case{"21 11 24 22 24", "(x)", 1, 1, {kUnbalanced + K}, 1, true},
-        Case{"11 16 24", "x^", 0, 0, {}, 0, true},
+        Case{"11 16 24", "x^", 0, 0, {kEndsInOperation + K}, 1, false},
+        Case{"11 16 2 24", "x^2", 0, 0, {}, 0, true},
+        Case{"11 16 21 11 22 24", "x^(x)", 1, 1, {}, 0, true},
         // A full text refuses one more element with a single wait; the
         // refusal of toGive costs the loop no wait of its own.
         Case{repeat("1 ", 47) + "12 17 1", repeat("1", 47) + "+1", 0, 0, {kNoRoom + K}, 1, false}));
@@ -228,7 +269,7 @@ const char* const kPalette =
     "  inserire i parametri di esse tra parentesi Es y=2+(2*3)\n"
     "  Nelle funzioni sen,cos,tan i valori sono in radianti.\n"
     "  Fare particolare attenzione all'inserimento della variabile x e\n"
-    "  delle operzione ad essa associate.Specificarne la priorità usando\n"
+    "  delle operazioni ad essa associate. Specificarne la priorità usando\n"
     "  le parentesi in modo idoneo\n"
     "\n\n\t1) '1'   7) '7'   13) '-'    19) 'tan'\n"
     "\t2) '2'   8) '8'   14) '*'    20) 'rad'\n"

@@ -23,7 +23,8 @@ TEST(EnterFunctionText, GivesTheFunctionThePaletteWouldGive) {
       {"x", "x", 0},
       {"sen(x)+2", "sen(x)+2", 1},
       {"  sen( x )\t+ 2 ", "sen(x)+2", 1},
-      {"-x^2", "-x^2", 0},
+      {"-(x)^2", "-(x)^2", 1},
+      {"2 * (x)", "2*(x)", 1},
       {"cos(tan(rad(ln(x))))", "cos(tan(rad(ln(x))))", 4},
       {"(x*3)/(x+1)", "(x*3)/(x+1)", 2},
       {"12345678901234567890123456789012345678901234567890",
@@ -65,8 +66,8 @@ TEST(EnterFunctionText, TellsTheFirstFaultWithTheRulesOwnMessage) {
       {"x*\xC3\xA8", "colonna 3: '\xC3\xA8' non è un elemento della funzione"},
       {"x\n", "colonna 2: '\\x0A' non è un elemento della funzione"},
       // A rule refuses an element before a faulty character is reached.
-      {"xx+y", "colonna 2, elemento 'x': Non ci possono essere pi∙ variabili 'x' vicine, e non ci "
-               "possono essere 'x' preceduti da una parentesi chiusa,o da cifre."},
+      {"xx+y", "colonna 2, elemento 'x': Non ci possono essere più variabili 'x' vicine, e non ci "
+               "possono essere 'x' preceduti da una parentesi chiusa, o da cifre."},
       // Each insertion rule.
       {"*x", "colonna 1, elemento '*': Non puoi inserire questa operazione come primo carattere"},
       {fifty + "1", "colonna 51, elemento '1': La funzione non può superare 50 caratteri."},
@@ -78,8 +79,8 @@ TEST(EnterFunctionText, TellsTheFirstFaultWithTheRulesOwnMessage) {
                "ci possono essere simboli preceduti immediatamente da una parentesi aperta."},
       {"(+2)", "colonna 2, elemento '+': Non ci possono essere simboli operazionali vicini e non "
                "ci possono essere simboli preceduti immediatamente da una parentesi aperta."},
-      {"2x", "colonna 2, elemento 'x': Non ci possono essere pi∙ variabili 'x' vicine, e non ci "
-             "possono essere 'x' preceduti da una parentesi chiusa,o da cifre."},
+      {"2x", "colonna 2, elemento 'x': Non ci possono essere più variabili 'x' vicine, e non ci "
+             "possono essere 'x' preceduti da una parentesi chiusa, o da cifre."},
       {"(x+)", "colonna 4, elemento ')': Non ci può essere una parentesi chiusa preceduta da "
                "simboli semplici"},
       {"x+()", "colonna 4, elemento ')': Non puoi inserire una parentesi chiusa immediatamente "
@@ -91,10 +92,20 @@ TEST(EnterFunctionText, TellsTheFirstFaultWithTheRulesOwnMessage) {
                   "una operazione semplice o da una parentesi aperta"},
       {"(x)2", "colonna 4, elemento '2': Non ci possono essere cifre immediatamente precedute da "
                "x, parentesi chiuse"},
+      {"2*x", "colonna 3, elemento 'x': Non ci può essere una 'x' subito dopo un segno di "
+              "operazione: scrivere la x tra parentesi, ad esempio 2*(x)."},
+      {"-x^2", "colonna 2, elemento 'x': Non ci può essere una 'x' subito dopo un segno di "
+               "operazione: scrivere la x tra parentesi, ad esempio 2*(x)."},
+      {"x(x)", "colonna 2, elemento '(': Non ci può essere una parentesi aperta subito dopo una "
+               "'x' o una parentesi chiusa: scrivere l'operazione, ad esempio (x)*(x+1)."},
+      {"sen(x) (x)", "colonna 8, elemento '(': Non ci può essere una parentesi aperta subito "
+                     "dopo una 'x' o una parentesi chiusa: scrivere l'operazione, ad esempio "
+                     "(x)*(x+1)."},
       // The end-of-entry check of Termina.
       {"", "alla fine del testo: La funzione deve essere composta da almeno un elemento."},
       {"  ", "alla fine del testo: La funzione deve essere composta da almeno un elemento."},
       {"x/", "alla fine del testo: La funzione non può terminare con un segno di operazione"},
+      {"x^", "alla fine del testo: La funzione non può terminare con un segno di operazione"},
       {"x+cos(", "alla fine del testo: La funzione non può terminare con un segno di operazione"},
       {"(x", "alla fine del testo: Il numero di parentesi aperte è diverso da quello di "
              "parentesi chiuse."},

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kGuard = 8;
-const std::string kNoRoom = "\n\nLa funzione non può superare 50 caratteri.Premere ENTER[KEY]";
+const std::string kNoRoom = "\n\nLa funzione non può superare 50 caratteri. Premere ENTER[KEY]";
 
 // A text of the given length ending in '+', so that every element could
 // follow it but for the room left; a guard zone lies behind the 50 characters.

@@ -66,11 +66,21 @@ std::string codesTyping(const std::string& text) {
   return typed + "24";
 }
 
+bool hasXAfterAnOperator(const std::string& text) {
+  for (std::size_t k = 1; k + 3 <= text.size(); ++k) {
+    if (isOperator(text[k - 1]) && text.compare(k, 3, "(x)") == 0) return true;
+  }
+  return false;
+}
+
 // Every random function is one that a user could type: the entry loop takes
-// it back element by element without a single refusal.
+// it back element by element without a single refusal. The functions vary,
+// reach the length limit, and many depend on x, also behind an operator.
 TEST(RandomFunction, GivesFunctionsTheEntryLoopAccepts) {
   std::set<std::string> distinct;
   std::size_t longest = 0;
+  int withX = 0;
+  int withXAfterAnOperator = 0;
   for (std::uint64_t seed = 0; seed < 2000; ++seed) {
     char funz[kTextSize];
     int lung = -1;
@@ -90,9 +100,13 @@ TEST(RandomFunction, GivesFunctionsTheEntryLoopAccepts) {
 
     distinct.insert(text);
     longest = std::max(longest, text.size());
+    withX += text.find('x') != std::string::npos;
+    withXAfterAnOperator += hasXAfterAnOperator(text);
   }
   EXPECT_GT(distinct.size(), 1500u);
   EXPECT_GE(longest, 45u);
+  EXPECT_GT(withX, 800);
+  EXPECT_GT(withXAfterAnOperator, 400);
 }
 
 }  // namespace
