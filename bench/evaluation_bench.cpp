@@ -29,10 +29,9 @@ const BenchFunction kFunctions[] = {
     {"((x^2)*3)+1", "((x^2)*3)+1"},
     {"cos(ln(x))", "cos(ln(x))"},
     {"sen((x*3)+1)*2+cos(x)/5-ln(x+4)*2+12345", "((((sin((x*3)+1)*2)+cos(x))/5)-ln(x+4))*2+12345"},
-    // Touching groups: the field of (x) replaces the running value 'x'
-    // gave, and the operand x after '+' reads 0; the yardstick's nearest
-    // plain form.
-    {"x(x)+x", "x*x+x"},
+    // Groups as the operands of operators, where the editor takes no bare x:
+    // each (x) goes through its value field.
+    {"(x)*(x)+(x)", "x*x+x"},
 };
 
 // The same abscissae for every contender: 4096 points spread over (0, 1].
