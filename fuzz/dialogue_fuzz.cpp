@@ -36,14 +36,13 @@ bool isLargeNumberOfParts(const char* word) {
 //
 // It also ends the run where the number of parts is answered with a large
 // number. The run evaluates f at about that many points; under the fuzzer's
-// instrumentation a point of a text left to the textual path ("x(x)+x")
-// costs tens of microseconds, and the threads of a large block contend for
-// the allocator and the shared coverage counters: 9,999 parts take about
-// 0.7 s, 90,000 parts twenty seconds. That is the program doing its job, not
-// a hang, so rather than cap anything in the program the run is cut there,
-// exactly as if the typed input ended before that word. Four digits still
-// reach the blocks that are spread over threads (from 8192 points), and
-// every other question still sees numbers of any length.
+// instrumentation every point is slow, and the threads of a large block
+// contend for the allocator and the shared coverage counters, so that a run
+// of tens of thousands of parts looks like a hang. That is the program doing
+// its job, not a hang, so rather than cap anything in the program the run is
+// cut there, exactly as if the typed input ended before that word. Four
+// digits still reach the blocks that are spread over threads (from 8192
+// points), and every other question still sees numbers of any length.
 class BoundedConsole : public ScriptedConsole {
  public:
   BoundedConsole(std::string typed, long keyPresses, long bound)
