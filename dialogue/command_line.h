@@ -16,7 +16,6 @@ constexpr int kUsageError = 4;
 
 // Exit statuses of the program.
 constexpr int kExitDone = 0;
-constexpr int kExitStepStuck = 1;   // a step that cannot advance the abscissa
 constexpr int kExitWriteFault = 1;  // standard output could not be written
 constexpr int kExitRefused = 2;    // a usage error, a refused function or value
 
@@ -32,7 +31,7 @@ struct CommandLine {
   const char* parts = nullptr;        // -n, --parti
   const char* theoretical = nullptr;  // -t, --teorico
   const char* picture = nullptr;      // -g, --grafico: the file of every run's picture
-  // -c, --confronto: a second opinion beside the run's own results.
+  // -c, --confronto: the same sums in plain float arithmetic beside the run's.
   bool comparison = false;
   // For kUsageError: what is wrong, in Italian, without the program's name.
   char problem[kCommandProblemSize] = {};

@@ -2,38 +2,35 @@
 
 #include <cstdio>
 
-void writeComparison(Console& out, const SecondOpinion& second, bool theoreticalValueKnown,
-                     float intT) {
-  char count[64];
-  out.writeText("\n\nConfronto: ascisse esatte a + k*passo, somma compensata in precisione estesa");
-  if (!second.computed) {
-    out.writeText("\n\n  Troppe ascisse per il confronto");
+void writeComparison(Console& out, const ClassicResults& classic, long long exactAbscissae,
+                     bool theoreticalValueKnown) {
+  char count[96];
+  out.writeText(
+      "\n\nLe stesse somme in aritmetica float (ascisse x <- x + passo in float, valori sommati in un "
+      "float):");
+  if (classic.stalled) {
+    out.writeText("\n\n  il passo non fa avanzare l'ascissa fino a b: in float le somme non si concludono");
     return;
   }
-  if (second.faithfulAbscissae < 0) {
-    std::snprintf(count, sizeof count, "%lld (il calcolo non arriva a b)", second.exactAbscissae);
-  } else {
-    std::snprintf(count, sizeof count, "%lld (il calcolo ne ha prese %lld)",
-                  second.exactAbscissae, second.faithfulAbscissae);
-  }
+  std::snprintf(count, sizeof count, "%lld (quelle esatte sono %lld)", classic.points, exactAbscissae);
   out.writeText("\n\n  Ascisse: ");
   out.writeText(count);
-  if (second.failedPoints > 0) {
-    std::snprintf(count, sizeof count, "%lld", second.failedPoints);
+  if (classic.failed > 0) {
+    std::snprintf(count, sizeof count, "%lld", classic.failed);
     out.writeText("\n\n  Punti con errore, contati 0: ");
     out.writeText(count);
   }
   out.writeText("\n\n  Integrale definito per Eccesso =");
-  out.writeFloat(static_cast<float>(second.sums.eccesso));
+  out.writeFloat(classic.eccesso);
   out.writeText("\n\n  Integrale definito per Difetto =");
-  out.writeFloat(static_cast<float>(second.sums.difetto));
+  out.writeFloat(classic.difetto);
   out.writeText("\n\n  Integrale Medio =");
-  out.writeFloat(static_cast<float>(second.sums.medio));
+  out.writeFloat(classic.medio);
   if (!theoreticalValueKnown) return;
   out.writeText("\n\n  Errore Riscontrato =");
-  if (intT == 0) {
+  if (!classic.errorDefined) {
     out.writeText("non calcolabile (valore teorico nullo)");
     return;
   }
-  out.writeFloat(percentageError(second.sums.medio, intT));
+  out.writeFloat(classic.error);
 }

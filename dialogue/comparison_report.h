@@ -1,12 +1,13 @@
 #pragma once
 
 #include "console/console.h"
-#include "dialogue/second_opinion.h"
+#include "integration/classic_run.h"
 
-// The second opinion written after the results of a single run's report,
-// each line labelled as the comparison's: the abscissae it took against the
-// run's own walk, and its sums, mean and (when theoreticalValueKnown) error
-// against intT, in the report's texts and float format. Every line starts
-// with its empty line; no line end after the last.
-void writeComparison(Console& out, const SecondOpinion& second, bool theoreticalValueKnown,
-                     float intT);
+// The same sums in plain float arithmetic, written after the results of a
+// single run's report: how many abscissae the float walk took against the
+// n + 1 exact ones, and its sums, mean and (when theoreticalValueKnown)
+// error, in the report's texts and float format, so that a learner sees
+// what float arithmetic does to the very same sums. Every line starts with
+// its empty line; no line end after the last.
+void writeComparison(Console& out, const ClassicResults& classic, long long exactAbscissae,
+                     bool theoreticalValueKnown);

@@ -2,19 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 #include "console/choice.h"
-#include "dialogue/abscissae.h"
-#include "dialogue/parallel_points.h"
-#include "dialogue/picture_points.h"
-#include "dialogue/point_pipeline.h"
 #include "dialogue/run_picture.h"
-#include "dialogue/rectangle_sums.h"
-#include "dialogue/running_sum.h"
 #include "dialogue/value_check.h"
 #include "evaluator/compiled_function.h"
-#include "dialogue/point_value.h"
+#include "integration/abscissae.h"
 
 namespace {
 
@@ -49,13 +42,13 @@ float askUpperBound(Console& console, float a) {
   return static_cast<float>(value);
 }
 
-// Gives the number of parts unrounded: the step is computed from it; the
-// word as typed goes to Input (kInputSize bytes), for the picture's caption.
-long double askNumberOfParts(Console& console, char* Input) {
-  long double parts = 0;
+// The word as typed goes to Input (kInputSize bytes), for the picture's
+// caption.
+long long askNumberOfParts(Console& console, char* Input) {
+  long long parts = 0;
   int check;
   do {
-    console.writeText("\n\nInserisci il numero di parti in cui vuoi divere l'intervallo:-->");
+    console.writeText("\n\nInserisci il numero di parti in cui vuoi dividere l'intervallo:-->");
     console.readWord(Input);
     check = checkNumberOfParts(Input, parts);
     console.writeText(valueRefusalMessage(check));
@@ -69,30 +62,11 @@ constexpr int kNo = 2;
 bool askWhetherTheoreticalValueIsKnown(Console& console) {
   int yesorno;
   do {
-    console.writeText("\n\nConosci il valore teorico dell'integrale?\n1. Si   2. No  --->  ");
+    console.writeText("\n\nConosci il valore teorico dell'integrale?\n1. S\x8D   2. No  --->  ");
     yesorno = readChoice(console, kYes, kNo);
   } while (yesorno == kNoChoice);
   return yesorno == kYes;
 }
-
-}  // namespace
-
-void writeIntegralTitle(Console& console, const DialogueState& s) {
-  console.writeText("\n\n   L'integrale definito da ");
-  console.writeFloat(s.a);
-  console.writeText(" a ");
-  console.writeFloat(s.b);
-  console.writeText(" di\n\n ");
-  writeFunction(console, s.entry);
-}
-
-void writeReportHeading(Console& console, const DialogueState& s) {
-  writeIntegralTitle(console, s);
-  console.writeText("\n\n  Utilizzando un passo uguale a ");
-  console.writeFloat(s.h);
-}
-
-namespace {
 
 // Shows how far a long evaluation has come, where the console can.
 class Progress {
@@ -122,103 +96,85 @@ class Progress {
   std::chrono::steady_clock::time_point lastShown_{};
 };
 
-// Each failed point of a block, in order: the message and its key wait.
-void tellOfFailedPoints(Console& console, Progress& progress, const PointBlock& block) {
-  for (int k = 0, left = block.failures; left > 0; ++k) {
-    if (!block.failed[k]) continue;
-    --left;
-    progress.end();
-    reportFailedPoint(console);
-  }
-}
-
-// The evaluation loop: f at every abscissa from a while it is not above b,
-// summed in their order (point_pipeline.h says how the work is shared out).
-// The failed points of a block are told of (or only counted, when
-// failedPoints is given) before its values are added; adding prints
-// nothing, so the screen is the same as if every point had been evaluated
-// and added in turn. Gives how many abscissae were evaluated.
-//
-// With a picture, each block is folded into its columns by the thread that
-// evaluates it, and the columns are merged into the collector on this
-// thread, in order.
-long long evaluateAbscissae(Console& console, DialogueState& s, float passo, long long total,
-                            long long* failedPoints, PicturePoints* picture) {
-  CompiledFunction f;
-  compileFunction(s.entry.funzione, s.entry.lung, f);
-  Progress progress(console, total);
-  long long done = 0;
-  // Without any abscissa (b below a) prim and y keep what they held.
-  RunningSum sum{0, s.prim, s.y, 0};
-  sumPointsInOrder(f, s.a, s.b, passo, sum, programPool(), [&](const PointBlock& block) {
-    if (failedPoints != nullptr) {
-      *failedPoints += block.failures;
-    } else {
-      tellOfFailedPoints(console, progress, block);
-    }
-    if (picture) {
-      addPictureBlock(*picture, block.picture, block.abscissae, block.values, block.failed, block.count);
-    }
-    done += block.count;
-    progress.update(done);
-  }, picture);
-  progress.end();
-  s.som = sum.som;
-  s.prim = sum.prim;
-  s.y = sum.ulti;
-  s.ulti = sum.ulti;
-  return done;
-}
-
 }  // namespace
 
-void writeReportResults(Console& console, const DialogueState& s, bool theoreticalValueKnown) {
-  const RectangleSums sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
-  console.writeText("\n\nIntegrale definito per Eccesso =");
-  console.writeFloat(static_cast<float>(sums.eccesso));
-  console.writeText("\n\nIntegrale definito per Difetto =");
-  console.writeFloat(static_cast<float>(sums.difetto));
-  console.writeText("\n\nIntegrale Medio =");
-  console.writeFloat(static_cast<float>(sums.medio));
-  if (!theoreticalValueKnown) return;
+void writeIntegralTitle(Console& console, const FunctionEntry& entry, float a, float b) {
+  console.writeText("\n\n   L'integrale definito da ");
+  console.writeFloat(a);
+  console.writeText(" a ");
+  console.writeFloat(b);
+  console.writeText(" di\n\n ");
+  writeFunction(console, entry);
+}
+
+void writeReportHeading(Console& console, const FunctionEntry& entry, float a, float b, float step) {
+  writeIntegralTitle(console, entry, a, b);
+  console.writeText("\n\n  Utilizzando un passo uguale a ");
+  console.writeFloat(step);
+}
+
+RunOutcome evaluateRun(Console& console, const FunctionEntry& entry, float a, float b, long long parts,
+                       const float* theoretical, WorkerPool& pool, BlockObserver* observer) {
+  CompiledFunction f;
+  compileFunction(entry.funzione, entry.lung, f);
+  const Grid grid = makeGrid(a, b, parts);
+  Progress progress(console, parts + 1);
+  const PointTotals totals =
+      evaluateGrid(f, grid, pool, observer, [&](long long done) { progress.update(done); });
+  progress.end();
+  RunOutcome outcome;
+  outcome.results = formRunResults(totals.all, totals.first, totals.last, a, b, parts, theoretical);
+  outcome.failedPoints = totals.failed;
+  return outcome;
+}
+
+void reportFailedPoint(Console& console) {
+  console.writeText("\nSi \x8A verificato un errore durante i calcoli. Controllare la funzione e {a,b}\n");
+  console.waitKey();
+}
+
+void writeTheoreticalValue(Console& console, float intT) {
   console.writeText("\n\nIntegrale inserito dall'utente =");
-  console.writeFloat(s.intT);
+  console.writeFloat(intT);
+}
+
+void writeReportResults(Console& console, const RunResults& results, bool theoreticalValueKnown, float intT) {
+  console.writeText("\n\nIntegrale definito per Eccesso =");
+  console.writeFloat(results.eccesso);
+  console.writeText("\n\nIntegrale definito per Difetto =");
+  console.writeFloat(results.difetto);
+  console.writeText("\n\nIntegrale Medio =");
+  console.writeFloat(results.medio);
+  if (!theoreticalValueKnown) return;
+  writeTheoreticalValue(console, intT);
   console.writeText("\n\nErrore Riscontrato =");
-  if (s.intT == 0) {
+  if (!results.errorDefined) {
     // The error is relative to the theoretical value: there is none for 0.
     console.writeText("non calcolabile (valore teorico nullo)");
     return;
   }
-  console.writeFloat(percentageError(sums.medio, s.intT));
+  console.writeFloat(results.error);
 }
 
-const char kStepStuckMessage[] = "Passo troppo piccolo: l'ascissa non avanza fino a b.";
-
-long long abscissaeOfRun(const DialogueState& s) {
-  // Counting the abscissae beforehand finds a step that never reaches b
-  // before any point is evaluated; where the walk splits exactly the count
-  // takes microseconds.
-  return countAbscissae(s.a, s.b, s.h);
-}
-
-long long evaluateRun(Console& console, DialogueState& s, long long total,
-                      long long* failedPoints, PicturePoints* picture) {
-  return evaluateAbscissae(console, s, s.h, total, failedPoints, picture);
-}
-
-void integrationReport(Console& console, DialogueState& s, bool theoreticalValueKnown, const char* parts) {
+void integrationReport(Console& console, DialogueState& s, long long parts, const char* partsWord,
+                       bool theoreticalValueKnown) {
   console.clearScreen();
-  writeReportHeading(console, s);
-  const long long total = abscissaeOfRun(s);
-  if (total < 0) {
-    console.writeText("\n\n");
-    console.writeText(kStepStuckMessage);
-  } else {
-    RunPicture picture;
-    evaluateRun(console, s, total, nullptr, beginRunPicture(picture, s));
-    writeReportResults(console, s, theoreticalValueKnown);
-    endRunPicture(console, picture, s, parts, theoreticalValueKnown);
-  }
+  writeReportHeading(console, s.entry, s.a, s.b, exactStep(s.a, s.b, parts));
+  RunPicture picture;
+  BlockObserver* observer = beginRunPicture(picture, s.picture, s.a, s.b);
+  const RunOutcome outcome = evaluateRun(console, s.entry, s.a, s.b, parts,
+                                         theoreticalValueKnown ? &s.intT : nullptr, *s.pool, observer);
+  for (long long k = 0; k < outcome.failedPoints; ++k) reportFailedPoint(console);
+  writeReportResults(console, outcome.results, theoreticalValueKnown, s.intT);
+  RunCaption caption;
+  caption.entry = &s.entry;
+  caption.a = s.a;
+  caption.b = s.b;
+  caption.parts = partsWord;
+  caption.results = outcome.results;
+  caption.theoreticalValueKnown = theoreticalValueKnown;
+  caption.intT = s.intT;
+  endRunPicture(console, picture, s.picture, caption);
 }
 
 void integrationRun(Console& console, DialogueState& s) {
@@ -233,13 +189,12 @@ void integrationRun(Console& console, DialogueState& s) {
   console.writeText("\nb =");
   console.writeFloat(s.b);
   char partsWord[kInputSize];
-  const long double parts = askNumberOfParts(console, partsWord);
-  s.h = static_cast<float>((static_cast<long double>(s.b) - s.a) / parts);
+  const long long parts = askNumberOfParts(console, partsWord);
   const bool theoreticalValueKnown = askWhetherTheoreticalValueIsKnown(console);
   if (theoreticalValueKnown) {
     s.intT = askValue(console, "\n\nInserisci  il valore teorico dell'integrale-->");
   }
 
-  integrationReport(console, s, theoreticalValueKnown, partsWord);
+  integrationReport(console, s, parts, partsWord, theoreticalValueKnown);
   console.waitKey();
 }

@@ -9,20 +9,25 @@
 #include <vector>
 
 #include "console/float_format.h"
-#include "dialogue/abscissae.h"
-#include "dialogue/parallel_points.h"
-#include "dialogue/picture.h"
-#include "dialogue/point_value.h"
-#include "evaluator/compiled_function.h"
 #include "evaluator/point_eval.h"
+#include "integration/abscissae.h"
+#include "integration/exact_sum.h"
+#include "integration/worker_pool.h"
 #include "testing/scripted_console.h"
 
 namespace {
 
 const std::string kAskA = "\nInserisci  a-->";
 const std::string kAskParts =
-    "\n\nInserisci il numero di parti in cui vuoi divere l'intervallo:-->";
-const std::string kAskKnown = "\n\nConosci il valore teorico dell'integrale?\n1. Si   2. No  --->  ";
+    "\n\nInserisci il numero di parti in cui vuoi dividere l'intervallo:-->";
+const std::string kAskKnown = "\n\nConosci il valore teorico dell'integrale?\n1. S\xC3\xAC   2. No  --->  ";
+const std::string kFailed =
+    "\nSi \xC3\xA8 verificato un errore durante i calcoli. Controllare la funzione e {a,b}\n[KEY]";
+
+WorkerPool& testPool() {
+  static WorkerPool pool(3);
+  return pool;
+}
 const std::string kAskValue = "\n\nInserisci  il valore teorico dell'integrale-->";
 
 std::string askB(const std::string& a) {
@@ -55,19 +60,24 @@ DialogueState withFunction(const std::string& text) {
   text.copy(s.entry.funzione, text.size());
   s.entry.lung = static_cast<int>(text.size());
   s.ins = 1;
+  s.pool = &testPool();
   return s;
 }
 
 // One integration run of function on the typed answers; its whole output.
-std::string run(const std::string& function, const std::string& typed,
-                DialogueState* out = nullptr) {
+std::string run(const std::string& function, const std::string& typed) {
   DialogueState s = withFunction(function);
   ScriptedConsole console(typed);
   integrationRun(console, s);
   EXPECT_EQ(console.unread().find_first_not_of(" \n"), std::string::npos)
       << "answers left over: " << console.unread();
-  if (out) *out = s;
   return console.output();
+}
+
+std::string shown(float value) {
+  char text[kFloatTextSize];
+  formatFloat(value, text);
+  return text;
 }
 
 std::string questions(const std::string& a, const std::string& b) {
@@ -82,15 +92,24 @@ TEST(IntegrationRun, TheRoadOfOneRequestWithFourParts) {
                 results("0.625", "0.375", "0.5") + userValue("0.5", "0") + "[KEY]");
 }
 
-TEST(IntegrationRun, TheErrorUsesTheUnroundedMean) {
-  DialogueState s;
-  EXPECT_EQ(run("x", "0 1 3 1 0.5", &s),
+// The values of x go through their fields, which cut 0.33333334 to
+// 0.3333333 and 0.6666667 to 0.6666666: the exact mean lies just below 0.5.
+TEST(IntegrationRun, ThreePartsGiveTheExactSumsOfTheValues) {
+  EXPECT_EQ(run("x", "0 1 3 1 0.5"),
             questions("0", "1") + kAskValue + heading("0", "1", "x", "0.333333") +
-                results("0.666667", "0.333333", "0.5") + userValue("0.5", "-2.980232e-06") +
-                "[KEY]");
-  EXPECT_EQ(s.som, 2.0f);
-  EXPECT_EQ(s.prim, 0.0f);
-  EXPECT_EQ(s.ulti, 1.0f);
+                results("0.666667", "0.333333", "0.5") + userValue("0.5", "3.973643e-06") + "[KEY]");
+}
+
+// Ten parts of sen(x)+2 take b too; a constant gives b - a for every n.
+TEST(IntegrationRun, EveryRectangleIsCountedAndAConstantGivesTheLength) {
+  EXPECT_EQ(run("sen(x)+2", "0 1 10 1 2.4597"),
+            questions("0", "1") + kAskValue + heading("0", "1", "sen(x)+2", "0.1") +
+                results("2.501388", "2.417241", "2.459315") + userValue("2.4597", "0.015677") + "[KEY]");
+  EXPECT_EQ(run("1", "0 1 1000 1 1"),
+            questions("0", "1") + kAskValue + heading("0", "1", "1", "0.001") + results("1", "1", "1") +
+                userValue("1", "0") + "[KEY]");
+  EXPECT_EQ(run("2", "-3 4 7777 2"), questions("-3", "4") + heading("-3", "4", "2", shown(7.0f / 7777)) +
+                                         results("14", "14", "14") + "[KEY]");
 }
 
 TEST(IntegrationRun, AnswerTwoLeavesOutTheLastTwoLines) {
@@ -103,17 +122,19 @@ TEST(IntegrationRun, EveryQuestionRefusesInItsOwnWay) {
   const std::string typed =
       "abc 1. 0 "             // a: two words refused silently
       "x 0 -1 1 "             // b: refused silently, then not above a twice
-      "y 0 -3 0.0 +4 "        // parts: silently, then not above 0 three times
+      "y 0 -3 2.5 0.5 1000000001 +4. "  // parts: silently, then four reasons
       "si 0 3 1.5 "           // yes/no: invalid, unsupported twice, then 1.5 is yes
       "z 0.5";                // theoretical value: silently
   const std::string notAboveA = "\nb deve essere maggiore di a";
-  const std::string notAboveZero = "\nb deve essere maggiore di 0";
+  const std::string notAboveZero = "\nIl numero di parti deve essere maggiore di 0";
+  const std::string notWhole = "\nIl numero di parti deve essere un numero intero";
+  const std::string tooMany = "\nIl numero di parti non pu\xC3\xB2 superare 1000000000";
   const std::string expected =
       kAskA + kAskA + kAskA + "[CLS]" +
       askB("0") + askB("0") + notAboveA + askB("0") + notAboveA + askB("0") +
       "[CLS]" + boundsEcho("0", "1") +
-      kAskParts + kAskParts + notAboveZero + kAskParts + notAboveZero + kAskParts +
-      notAboveZero + kAskParts +
+      kAskParts + kAskParts + notAboveZero + kAskParts + notAboveZero + kAskParts + notWhole + kAskParts +
+      notWhole + kAskParts + tooMany + kAskParts +
       kAskKnown + "Valore non valido" + kAskKnown + "Valore non supportato[KEY]" + kAskKnown +
       "Valore non supportato[KEY]" + kAskKnown +
       kAskValue + kAskValue + heading("0", "1", "x", "0.25") +
@@ -121,21 +142,12 @@ TEST(IntegrationRun, EveryQuestionRefusesInItsOwnWay) {
   EXPECT_EQ(run("x", typed), expected);
 }
 
-TEST(IntegrationRun, FewerThanOnePartEvaluatesOnlyA) {
-  EXPECT_EQ(run("x", "0 1 0.5 1 0.25"),
-            questions("0", "1") + kAskValue + heading("0", "1", "x", "2") +
-                results("0", "0", "0") + userValue("0.25", "100") + "[KEY]");
-}
-
-TEST(IntegrationRun, AStepThatCannotAdvanceIsReported) {
-  // b is above a only beyond float precision: the stored b equals a.
-  EXPECT_EQ(run("x", "1 1.00000001 4 2"),
-            questions("1", "1") + heading("1", "1", "x", "0") +
-                "\n\nPasso troppo piccolo: l'ascissa non avanza fino a b.[KEY]");
-  // A step far below the float spacing of the interval.
-  EXPECT_EQ(run("x", "1 2 100000000000000000000 2"),
-            questions("1", "2") + heading("1", "2", "x", "1e-20") +
-                "\n\nPasso troppo piccolo: l'ascissa non avanza fino a b.[KEY]");
+// b above a only beyond float precision: the stored b equals a, the step is
+// 0 and the n + 1 points all stand at a.
+TEST(IntegrationRun, BStoredEqualToAGivesStepAndSumsZero) {
+  EXPECT_EQ(run("x", "1 1.00000001 4 1 2"),
+            questions("1", "1") + kAskValue + heading("1", "1", "x", "0") + results("0", "0", "0") +
+                userValue("2", "100") + "[KEY]");
 }
 
 TEST(IntegrationRun, AZeroTheoreticalValueHasNoError) {
@@ -156,153 +168,72 @@ TEST(IntegrationRun, ValuesBeyondTheFloatRangeAreAskedAgain) {
 }
 
 TEST(IntegrationRun, ResultsBeyondTheFloatRangeAreNotRepresentable) {
-  // 3e38 at every abscissa: the sums overflow the float range.
-  EXPECT_EQ(run("300000000000000000000000000000000000000", "0 1 4 2"),
-            questions("0", "1") +
-                heading("0", "1", "300000000000000000000000000000000000000", "0.25") +
-                results("non rappresentabile", "non rappresentabile", "non rappresentabile") +
-                "[KEY]");
+  // 3e38 at every abscissa of [0, 2]: the sums are 6e38, beyond the floats.
+  const std::string big = "300000000000000000000000000000000000000";
+  EXPECT_EQ(run(big, "0 2 4 2"),
+            questions("0", "2") + heading("0", "2", big, "0.5") +
+                results("non rappresentabile", "non rappresentabile", "non rappresentabile") + "[KEY]");
+  // On [0, 1] they are 3e38, which a float holds.
+  EXPECT_EQ(run(big, "0 1 4 2"), questions("0", "1") + heading("0", "1", big, "0.25") +
+                                     results("3e+38", "3e+38", "3e+38") + "[KEY]");
 }
 
+// A failed point counts 0 and shows its message and key wait, on its own
+// line after the step.
 TEST(IntegrationRun, FailedPointsCountAsZero) {
-  const std::string failed =
-      "Si è verificato un errore durante i calcoli.Controllare la funzione e {a,b}\n[KEY]";
-  // rad(x) fails at 0, the first abscissa: prim is 0.
-  DialogueState s;
-  std::string shown = run("rad(x)", "0 1 4 2", &s);
-  EXPECT_EQ(shown.substr(0, shown.find(failed)), questions("0", "1") +
-                                                      heading("0", "1", "rad(x)", "0.25"));
-  EXPECT_EQ(s.prim, 0.0f);
   // rad(x-1) fails everywhere on [0, 1]: a message and a wait per point.
-  shown = run("rad(x-1)", "0 1 4 1 1", &s);
   std::string messages;
-  for (int k = 0; k < 5; ++k) messages += failed;
-  EXPECT_EQ(shown, questions("0", "1") + kAskValue + heading("0", "1", "rad(x-1)", "0.25") +
-                       messages + results("0", "0", "0") + userValue("1", "100") + "[KEY]");
-  // rad(1-(x)) fails only at 1, the last abscissa: ulti is 0, and the
-  // left-point sum is the whole sum times the step.
-  shown = run("rad(1-(x))", "0 1 4 2", &s);
-  EXPECT_EQ(s.ulti, 0.0f);
-  EXPECT_EQ(s.prim, 1.0f);
-  std::size_t first = shown.find(failed);
-  ASSERT_NE(first, std::string::npos);
-  EXPECT_EQ(shown.find(failed, first + 1), std::string::npos);
-  char difetto[kFloatTextSize];
-  formatFloat(static_cast<float>(static_cast<long double>(s.som) * 0.25L), difetto);
-  EXPECT_NE(shown.find(std::string("Difetto =") + difetto), std::string::npos) << shown;
+  for (int k = 0; k < 5; ++k) messages += kFailed;
+  EXPECT_EQ(run("rad(x-1)", "0 1 4 1 1"), questions("0", "1") + kAskValue +
+                                              heading("0", "1", "rad(x-1)", "0.25") + messages +
+                                              results("0", "0", "0") + userValue("1", "100") + "[KEY]");
+  // rad(x) fails at 0, the first abscissa, and 1/(x) at the middle one.
+  EXPECT_EQ(run("rad(x)", "0 1 4 2"), questions("0", "1") + heading("0", "1", "rad(x)", "0.25") + kFailed +
+                                          results("0.768283", "0.518283", "0.643283") + "[KEY]");
+  EXPECT_EQ(run("1/(x)", "-1 1 10 2"), questions("-1", "1") + heading("-1", "1", "1/(x)", "0.2") + kFailed +
+                                           results("0.2", "-0.2", "1.192093e-07") + "[KEY]");
 }
 
-TEST(IntegrationRun, NegativeBoundsAndALongFunction) {
+TEST(IntegrationRun, NegativeBounds) {
   EXPECT_EQ(run("x", "-1 1 4 2"),
             questions("-1", "1") + heading("-1", "1", "x", "0.5") + results("0.5", "-0.5", "0") +
                 "[KEY]");
 }
 
 // The run evaluates its points in parallel blocks through the compiled form;
-// what it shows and sums must be what evaluating one point at a time with
-// the text gives.
+// what it shows must be what evaluating one point at a time with the text
+// and summing exactly gives.
 TEST(IntegrationRun, ManyPointsGiveWhatOnePointAtATimeGives) {
   struct Case {
     const char* function;
     float a, b;
-    const char* parts;
+    long long parts;
   };
   const Case cases[] = {
-      {"rad((x*2)-1)", 0, 1, "10000"},  // fails on the first half
-      {"sen(x)+2", 0, 1, "1234567"},
-      {"(x)(x)", -1, 1, "30000"},         // touching groups: the textual path
-      {"1/(x)", -1, 1, "20000"},          // fails where x is 0
-      // A step of 2^-20 walks exactly: x is 0 at the first point of the
-      // second block of 2^20 points, and a third block holds the last one.
-      {"1/(x)", -1, 1, "2097152"},
-  };
-  for (const Case& c : cases) {
-    ScriptedConsole reference("");
-    DialogueState s = withFunction(c.function);
-    float passo = static_cast<float>((static_cast<long double>(c.b) - c.a) /
-                                     static_cast<long double>(std::stold(c.parts)));
-    float som = 0, prim = 0, y = 0;
-    for (float ind = c.a; !(ind > c.b); ind = ind + passo) {
-      y = fx(reference, s.entry.funzione, s.entry.lung, ind);
-      if (ind == c.a) prim = y;
-      som = som + y;
-    }
-
-    char a[kFloatTextSize], b[kFloatTextSize], step[kFloatTextSize];
-    formatFloat(c.a, a);
-    formatFloat(c.b, b);
-    formatFloat(passo, step);
-    DialogueState after;
-    std::string shown = run(c.function, std::string(a) + " " + b + " " + c.parts + " 2", &after);
-    const std::string stepLine = std::string("uguale a ") + step;
-    std::size_t start = shown.find(stepLine) + stepLine.size();
-    std::size_t end = shown.find("\n\nIntegrale definito per Eccesso");
-    ASSERT_LT(start, end + 1) << c.function;
-    EXPECT_EQ(shown.substr(start, end - start), reference.output()) << c.function;
-    EXPECT_EQ(after.som, som) << c.function;
-    EXPECT_EQ(after.prim, prim) << c.function;
-    EXPECT_EQ(after.ulti, y) << c.function;
-  }
-}
-
-// The picture is drawn from the very values the sums took, never from a
-// second evaluation: few points are kept one by one, and the columns of many
-// are those that all the points folded in one go give.
-TEST(IntegrationRun, ThePictureGetsThePointsTheSumsTook) {
-  struct Case {
-    const char* function;
-    float a, b;
-    long double parts;
-  };
-  const Case cases[] = {
-      {"1/(x)", -1, 1, 4},        // fails at 0
-      {"sen(x)+2", 0, 1, 300},
-      {"1/(x)", -1, 1, 2097152},  // three blocks, evaluated beside the sums
+      {"rad((x*2)-1)", 0, 1, 10000},  // fails on the first half
+      {"sen(x)+2", 0, 1, 123457},
+      {"1/(x)", -1, 1, 20000},        // fails where x is 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.function);
     DialogueState s = withFunction(c.function);
-    s.a = c.a;
-    s.b = c.b;
-    s.h = static_cast<float>((static_cast<long double>(c.b) - c.a) / c.parts);
-    auto collected = std::make_unique<PicturePoints>();
-    startPicturePoints(*collected, s.a, s.b, kPictureColumns);
-    ScriptedConsole console(std::string(10, 'k'));
-    evaluateRun(console, s, abscissaeOfRun(s), nullptr, collected.get());
-
-    // The walk again, evaluated in one go, and folded in one go.
-    const long long count = countAbscissae(s.a, s.b, s.h);
-    ASSERT_EQ(collected->count, count);
-    std::vector<float> xs(count), values(count);
-    std::vector<unsigned char> failed(count);
-    float ind = s.a;
-    ASSERT_EQ(fillAbscissae(ind, s.b, s.h, xs.data(), static_cast<int>(count)), count);
-    CompiledFunction f;
-    compileFunction(s.entry.funzione, s.entry.lung, f);
-    evaluatePoints(f, xs.data(), static_cast<int>(count), values.data(), failed.data());
-    auto reference = std::make_unique<PicturePoints>();
-    startPicturePoints(*reference, s.a, s.b, kPictureColumns);
-    addPicturePoints(*reference, xs.data(), values.data(), failed.data(), static_cast<int>(count));
-
-    EXPECT_EQ(collected->failedCount, std::count(failed.begin(), failed.end(), 1));
-    ASSERT_EQ(collected->decimated, reference->decimated);
-    if (!collected->decimated) {
-      float som = 0;
-      for (long long k = 0; k < count; ++k) {
-        EXPECT_EQ(collected->x[k], xs[k]);
-        EXPECT_EQ(collected->value[k], values[k]);
-        som = som + collected->value[k];
-      }
-      EXPECT_EQ(som, s.som);
-      EXPECT_EQ(collected->value[0], s.prim);
-      EXPECT_EQ(collected->value[count - 1], s.ulti);
-    } else {
-      auto fields = [](const PictureColumn& c) {
-        return std::tie(c.okCount, c.low, c.high, c.first, c.last, c.failed, c.breakBefore, c.covered,
-                        c.excessLow, c.excessHigh, c.defectLow, c.defectHigh);
-      };
-      for (int k = 0; k < reference->columns; ++k)
-        ASSERT_TRUE(fields(collected->column[k]) == fields(reference->column[k])) << "column " << k;
+    const Grid grid = makeGrid(c.a, c.b, c.parts);
+    ExactSum all;
+    float first = 0, last = 0;
+    long long failed = 0;
+    for (long long k = 0; k <= c.parts; ++k) {
+      float value;
+      if (evaluateText(s.entry.funzione, s.entry.lung, abscissa(grid, k), value) != 0) ++failed;
+      addToSum(all, value);
+      if (k == 0) first = value;
+      if (k == c.parts) last = value;
     }
+    const RunResults expected = formRunResults(all, first, last, c.a, c.b, c.parts, nullptr);
+    std::string messages;
+    for (long long k = 0; k < failed; ++k) messages += kFailed;
+    EXPECT_EQ(run(c.function, shown(c.a) + " " + shown(c.b) + " " + std::to_string(c.parts) + " 2"),
+              questions(shown(c.a), shown(c.b)) + heading(shown(c.a), shown(c.b), c.function, shown(expected.step)) +
+                  messages + results(shown(expected.eccesso), shown(expected.difetto), shown(expected.medio)) +
+                  "[KEY]");
   }
 }

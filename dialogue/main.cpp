@@ -7,9 +7,9 @@
 #include "dialogue/command_line.h"
 #include "dialogue/main_menu.h"
 #include "dialogue/one_shot_run.h"
-#include "dialogue/parallel_points.h"
 #include "dialogue/state.h"
 #include "editor/text_entry.h"
+#include "integration/worker_pool.h"
 
 namespace {
 
@@ -31,15 +31,16 @@ int main(int argc, char** argv) {
   const int answer = answerWithoutRunning(line, stdout, stderr);
   if (answer != kNoAnswer) return afterWritingStandardOutput(answer);
 
-  // The threads that evaluate a long run start now, while the program reads
-  // its input, rather than when the run needs them.
-  programPool().prepare();
+  // The threads that evaluate a run: one for every usable core besides this
+  // one, started now, while the program reads its input.
+  WorkerPool pool(usableCores() - 1);
   if (line.action == kRunOnce) {
     StreamConsole out(stdout);
-    return afterWritingStandardOutput(oneShotRun(line, out, stderr));
+    return afterWritingStandardOutput(oneShotRun(line, pool, out, stderr));
   }
 
   DialogueState state;
+  state.pool = &pool;
   state.picture = line.picture;
   if (line.function != nullptr) {
     // As if option 1 had been chosen and the elements typed: the dialogue

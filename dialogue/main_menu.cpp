@@ -9,7 +9,7 @@ namespace {
 void showMainMenu(Console& console) {
   console.writeText("\t\t METODO DI NEWTON PER L'INTEGRAZIONE NUMERICA\n\n");
   console.writeText("\t1)Inserimento della funzione.\n");
-  console.writeText("\t2)Risoluzione Tramite metodo di Newton -Rettagoli.\n");
+  console.writeText("\t2)Risoluzione Tramite metodo di Newton -Rettangoli.\n");
   console.writeText("\t3)Termina Programma.\n");
   console.writeText("\nQuale opzione vuoi eseguire:");
 }

@@ -11,7 +11,7 @@ namespace {
 const std::string kMenu =
     "[CLS]\t\t METODO DI NEWTON PER L'INTEGRAZIONE NUMERICA\n\n"
     "\t1)Inserimento della funzione.\n"
-    "\t2)Risoluzione Tramite metodo di Newton -Rettagoli.\n"
+    "\t2)Risoluzione Tramite metodo di Newton -Rettangoli.\n"
     "\t3)Termina Programma.\n"
     "\nQuale opzione vuoi eseguire:";
 const std::string kGoodbye = "\n\nArrivederci e Grazie[KEY]";

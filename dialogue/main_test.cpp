@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/pty_session.h"
@@ -50,7 +51,7 @@ const std::string kClear = "\x1b[H\x1b[2J";
 const std::string kMenu = kClear +
     "\t\t METODO DI NEWTON PER L'INTEGRAZIONE NUMERICA\n\n"
     "\t1)Inserimento della funzione.\n"
-    "\t2)Risoluzione Tramite metodo di Newton -Rettagoli.\n"
+    "\t2)Risoluzione Tramite metodo di Newton -Rettangoli.\n"
     "\t3)Termina Programma.\n"
     "\nQuale opzione vuoi eseguire:";
 
@@ -63,7 +64,7 @@ std::string palette(int open, int close, const std::string& text) {
          "  inserire i parametri di esse tra parentesi Es y=2+(2*3)\n"
          "  Nelle funzioni sen,cos,tan i valori sono in radianti.\n"
          "  Fare particolare attenzione all'inserimento della variabile x e\n"
-         "  delle operzione ad essa associate.Specificarne la priorità usando\n"
+         "  delle operazioni ad essa associate. Specificarne la priorità usando\n"
          "  le parentesi in modo idoneo\n"
          "\n\n\t1) '1'   7) '7'   13) '-'    19) 'tan'\n"
          "\t2) '2'   8) '8'   14) '*'    20) 'rad'\n"
@@ -79,8 +80,8 @@ std::string integrationOfX(const std::string& step, const std::string& eccesso,
                            const std::string& difetto, const std::string& error) {
   return "\nInserisci  a-->" + kClear + "\n\na =0\n\nInserisci  b(N.B.  b > a) -->" + kClear +
          "\n\nIntegrale definito da \na =0\nb =1" +
-         "\n\nInserisci il numero di parti in cui vuoi divere l'intervallo:-->" +
-         "\n\nConosci il valore teorico dell'integrale?\n1. Si   2. No  --->  " +
+         "\n\nInserisci il numero di parti in cui vuoi dividere l'intervallo:-->" +
+         "\n\nConosci il valore teorico dell'integrale?\n1. Sì   2. No  --->  " +
          "\n\nInserisci  il valore teorico dell'integrale-->" + kClear +
          "\n\n   L'integrale definito da 0 a 1 di\n\n x" +
          "\n\n  Utilizzando un passo uguale a " + step +
@@ -109,7 +110,7 @@ TEST(Program, TheRoadOfOneRequestThroughAPipe) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, kMenu + palette(0, 0, "") + palette(0, 0, "x") + kMenu +
                             integrationOfX("0.25", "0.625", "0.375", "0") + kMenu +
-                            integrationOfX("0.333333", "0.666667", "0.333333", "-2.980232e-06") +
+                            integrationOfX("0.333333", "0.666667", "0.333333", "3.973643e-06") +
                             kMenu + "\n\nArrivederci e Grazie");
 }
 
@@ -348,7 +349,7 @@ TEST(ProgramLimits, WordsAroundTheBufferSize) {
   ProgramRun run = runThroughPipe(tooLong + "\n" + longer + "\n" + fits + "\n24\n11\n24\n3\n");
   EXPECT_EQ(run.status, 0);
   const std::string termina =
-      "\n\nLa funzione deve essere composta da almeno un elemento.Premere ENTER";
+      "\n\nLa funzione deve essere composta da almeno un elemento. Premere ENTER";
   EXPECT_EQ(run.output, kMenu + "Valore non valido" + kMenu + "Valore non valido" + kMenu +
                             palette(0, 0, "") + termina + palette(0, 0, "") + palette(0, 0, "x") +
                             kMenu + "\n\nArrivederci e Grazie");
@@ -379,8 +380,8 @@ TEST(ProgramLimits, SignedZerosAndLeadingZerosAtEveryQuestion) {
   EXPECT_NE(out.find(palette(0, 0, "1")), std::string::npos);
   EXPECT_NE(out.find("\n\na =0\n\nInserisci  b(N.B.  b > a) -->\nb deve essere maggiore di a"),
             std::string::npos);
-  EXPECT_NE(out.find("\nb deve essere maggiore di 0\n\nInserisci il numero di parti in cui vuoi "
-                     "divere l'intervallo:-->\nb deve essere maggiore di 0"),
+  EXPECT_NE(out.find("\nIl numero di parti deve essere maggiore di 0\n\nInserisci il numero di parti in cui "
+                     "vuoi dividere l'intervallo:-->\nIl numero di parti deve essere maggiore di 0"),
             std::string::npos);
   EXPECT_NE(out.find("L'integrale definito da 0 a 1 di\n\n 1\n\n  Utilizzando un passo uguale a 1"
                      "\n\nIntegrale definito per Eccesso =1\n\nIntegrale definito per Difetto =1"
@@ -394,15 +395,16 @@ TEST(ProgramLimits, FortyDigitNumbersAsBoundsAndParts) {
   std::string forty(40, '0');  // 1e39; built so, GCC 12 sees no overlap in the copy
   forty[0] = '1';
   ProgramRun run = runThroughPipe("1\n11\n24\n2\n" + forty + "\n0\n" + forty + "\n1\n" + forty +
-                                  "\n2\n3\n");
+                                  "\n4\n2\n3\n");
   EXPECT_EQ(run.status, 0);
   const std::string outOfRange = "\nValore fuori dall'intervallo consentito";
   EXPECT_NE(run.output.find("\nInserisci  a-->" + outOfRange + "\nInserisci  a-->"),
             std::string::npos);
   EXPECT_NE(run.output.find("-->" + outOfRange + "\n\na =0"), std::string::npos);
-  EXPECT_NE(run.output.find("uguale a 1e-39\n\nPasso troppo piccolo: l'ascissa non avanza fino a b."),
+  EXPECT_NE(run.output.find("l'intervallo:-->\nIl numero di parti non può superare 1000000000\n\nInserisci"),
             std::string::npos)
       << run.output;
+  EXPECT_NE(run.output.find("uguale a 0.25\n\nIntegrale definito per Eccesso =0.625"), std::string::npos);
 }
 
 namespace {
@@ -469,12 +471,16 @@ TEST(Program, ALongRunShowsProgressOnATerminalAndErasesIt) {
     TmuxScreen tmux(rows);
     if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(tmux.waitFor("eseguire:", 5000));
-    // Sixteen touching groups, whose fields run into each other and are read
-    // through their text: slow enough per point that ten million parts take
-    // longer than the progress delay on every core of the machine.
+    // Nine nested functions, sen(cos(tan(sen(cos(tan(sen(cos(tan(x))))))))),
+    // in enough parts that the run takes longer than the progress delay on
+    // every core of the machine.
     std::string keys = "1 Enter";
-    for (int g = 0; g < 16; ++g) keys += " 21 Enter 11 Enter 22 Enter";
-    keys += " 24 Enter 2 Enter 0 Enter 1 Enter 10000000 Enter 2 Enter";
+    for (int g = 0; g < 3; ++g) keys += " 17 Enter 18 Enter 19 Enter";
+    keys += " 11 Enter";
+    for (int g = 0; g < 9; ++g) keys += " 22 Enter";
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const long long parts = std::min(1000000000LL, 100000000LL * ((cores + 1) / 2));
+    keys += " 24 Enter 2 Enter 0 Enter 1 Enter " + std::to_string(parts) + " Enter 2 Enter";
     tmux.type(keys);
     ASSERT_TRUE(tmux.waitFor("Calcolo in corso:", 60000)) << tmux.screen();
     tmux.type("Enter Enter 3 Enter k");
@@ -485,9 +491,10 @@ TEST(Program, ALongRunShowsProgressOnATerminalAndErasesIt) {
     std::string report = finished.substr(finished.rfind("L'integrale definito"));
     EXPECT_EQ(report.find("Calcolo"), std::string::npos) << rows << finished;
     EXPECT_EQ(report.find('k'), std::string::npos) << rows << finished;
-    EXPECT_NE(report.find("  Utilizzando un passo uguale a 1e-07\n\nIntegrale definito per Eccesso ="),
-              std::string::npos)
-        << rows << finished;
+    const std::size_t step = report.find("  Utilizzando un passo uguale a ");
+    ASSERT_NE(step, std::string::npos) << rows << finished;
+    EXPECT_EQ(report.find("\n\nIntegrale definito per Eccesso =", step),
+              report.find_first_of('\n', step)) << rows << finished;
     tmux.type("q");
     EXPECT_TRUE(tmux.waitFor("Arrivederci e Grazie", 5000)) << rows << tmux.screen();
   }
@@ -571,9 +578,9 @@ TEST(OneRun, WritesTheReportScreenOfTheSameRunInTheDialogue) {
       {"x", "0", "1", "3", "0.5"},
       {"x^2", "-1", "2.5", "7", "3"},
       {"rad(x-1)", "0", "1", "2", "1"},  // every point fails: a message for each
-      {"1/x", "0", "1", "4", ""},         // only the first point fails
+      {"1/(x)", "0", "1", "4", ""},       // only the first point fails
       {"x", "0", "1", "4", "0"},          // no error against a theoretical value of 0
-      {"x", "0", "1", "2.5", ""},         // the step from parts that are no whole number
+      {"x", "1", "1.00000001", "4", ""},  // b stored equal to a: the step is 0
   };
   for (const OneRun& c : cases) {
     std::vector<std::string> arguments = {"-f", c.function, "-a", c.a, "-b", c.b, "-n", c.parts};
@@ -644,17 +651,20 @@ TEST(OneRun, EveryExitStatusWithItsMessage) {
        "newton: -a '" + beyondFloat + "': Valore fuori dall'intervallo consentito\n", ""},
       {{"-fx", "-a0", "-b", "-0", "-n4"}, 2, "newton: -b '-0': b deve essere maggiore di a\n", ""},
       {{"-fx", "-a0", "-b1", "-n", "0"}, 2,
-       "newton: -n '0': il numero di parti deve essere maggiore di 0\n", ""},
+       "newton: -n '0': Il numero di parti deve essere maggiore di 0\n", ""},
+      {{"-fx", "-a0", "-b1", "-n", "2.5"}, 2, "newton: -n '2.5': Il numero di parti deve essere un numero intero\n",
+       ""},
+      {{"-fx", "-a0", "-b1", "-n", beyondFloat}, 2,
+       "newton: -n '" + beyondFloat + "': Il numero di parti non può superare 1000000000\n", ""},
       {{"-fx", "-a0", "-b1", "-n", "4", "-t", ".5"}, 2, "newton: -t '.5': Valore non valido\n",
        ""},
       // Too long for the dialogue's word: refused as the dialogue refuses it.
       {{"-fx", "-a", std::string(49, '0') + "1", "-b1", "-n4"}, 2,
        "newton: -a '" + std::string(49, '0') + "1': Valore non valido\n", ""},
-      // Steps that never reach b: b above a only before rounding, a step too small.
-      {{"-fx", "-a1", "-b1.00000001", "-n4"}, 1,
-       "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n", ""},
-      {{"-fx", "-a0", "-b1", "-n", beyondFloat}, 1,
-       "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n", ""},
+      // b above a only before rounding: the step is 0, and so are the sums.
+      {{"-fx", "-a1", "-b1.00000001", "-n4"}, 0, "",
+       "\n\n   L'integrale definito da 1 a 1 di\n\n x\n\n  Utilizzando un passo uguale a 0\n\n"
+       "Integrale definito per Eccesso =0\n"},
       // A picture in a format that is not drawn: refused before anything runs.
       {{"-fx", "-a0", "-b1", "-n4", "-g", "somme.jpg"}, 2,
        "newton: il file del grafico 'somme.jpg' deve finire in .svg, .png o .pdf\n" + usage, ""},
@@ -717,11 +727,8 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 
 // The words a table row shows for a single run's report, less the number of
 // parts, the label and the count of abscissae: the step, Eccesso, Difetto,
-// Medio and the error when there is one, then the note of failed points; or
-// for a step that cannot advance, the step and the message.
-std::vector<std::string> singleRunRow(const CommandRun& run, const std::string& stuckStep) {
-  if (run.status == 1)
-    return wordsOf(stuckStep + " passo troppo piccolo: l'ascissa non avanza fino a b");
+// Medio and the error when there is one, then the note of failed points.
+std::vector<std::string> singleRunRow(const CommandRun& run) {
   std::vector<std::string> row = {numberAfter(run.out, "Utilizzando un passo uguale a "),
                                   numberAfter(run.out, "Eccesso ="),
                                   numberAfter(run.out, "Difetto ="),
@@ -754,9 +761,9 @@ TEST(PartsTable, EveryRowIsTheSingleRunWithItsNumberOfParts) {
   const ListRun cases[] = {
       {"sen(x)+2", "0", "1", "10,100,1000,10000000", "2.4597", false},
       {"sen(x)+2", "0", "1", "10000000,10", "", true},
-      // The run's own edge cases: b reached, b missed, fractional parts, a
-      // step that cannot advance, a point that fails.
-      {"x", "0", "1", "3,10,12,2.5,0.5,100000000,4", "0.5", false},
+      // Whole numbers written in other ways, a point that fails, a float
+      // walk that stalls.
+      {"x", "0", "1", "3,10,12,4.0,+7.,100000000,4", "0.5", true},
       {"rad(x)", "0", "1", "4,16", "", true},
       {"x^2", "-1", "2.5", "7,+4", "0", false},
   };
@@ -778,30 +785,28 @@ TEST(PartsTable, EveryRowIsTheSingleRunWithItsNumberOfParts) {
     ASSERT_LT(row, lines.size()) << table.out;
     ++row;
 
-    bool anyStuck = false;
     std::istringstream list(c.parts);
     for (std::string parts; std::getline(list, parts, ',');) {
       std::vector<std::string> single = base;
       single.insert(single.end(), {"-n", parts});
       const CommandRun once = runWithArguments(single);
-      anyStuck = anyStuck || once.status == 1;
+      EXPECT_EQ(once.status, 0);
       ASSERT_LT(row, lines.size()) << parts;
       std::vector<std::string> cells = wordsOf(lines[row]);
       ASSERT_GE(cells.size(), 3u) << lines[row];
       EXPECT_EQ(cells[0], parts);
       cells.erase(cells.begin());
       if (c.comparison) {
-        EXPECT_EQ(cells[0], "programma");
+        EXPECT_EQ(cells[0], "esatto");
         cells.erase(cells.begin());
-        // The count of abscissae stands after the step.
-        if (once.status == 0) cells.erase(cells.begin() + 1);
+        // The count of abscissae, n + 1, stands after the step.
+        EXPECT_EQ(cells[1], std::to_string(std::stoll(parts) + 1));
+        cells.erase(cells.begin() + 1);
       }
-      // The single run tells nothing of a step that cannot advance but its
-      // message: the row's step is checked by the other rows.
-      EXPECT_EQ(cells, singleRunRow(once, cells[0])) << lines[row];
+      EXPECT_EQ(cells, singleRunRow(once)) << lines[row];
       row += c.comparison ? 2 : 1;
     }
-    EXPECT_EQ(table.status, anyStuck ? 1 : 0);
+    EXPECT_EQ(table.status, 0);
   }
 }
 
@@ -809,8 +814,10 @@ TEST(PartsTable, ARefusedEntryIsNamedBeforeAnyRow) {
   const struct {
     std::string parts, err;
   } cases[] = {
-      {"10000000,0,100", "newton: -n, voce 2 '0': il numero di parti deve essere maggiore di 0\n"},
-      {"10,-3", "newton: -n, voce 2 '-3': il numero di parti deve essere maggiore di 0\n"},
+      {"10000000,0,100", "newton: -n, voce 2 '0': Il numero di parti deve essere maggiore di 0\n"},
+      {"10,-3", "newton: -n, voce 2 '-3': Il numero di parti deve essere maggiore di 0\n"},
+      {"10,2.5", "newton: -n, voce 2 '2.5': Il numero di parti deve essere un numero intero\n"},
+      {"1000000001", "newton: -n '1000000001': Il numero di parti non può superare 1000000000\n"},
       {"10000000,100,abc", "newton: -n, voce 3 'abc': Valore non valido\n"},
       {"10,,100", "newton: -n, voce 2 '': Valore non valido\n"},
       {"10,", "newton: -n, voce 2 '': Valore non valido\n"},
@@ -831,30 +838,30 @@ TEST(Comparison, FollowsTheReportOfTheSameRunUnchanged) {
   ASSERT_EQ(plain.out.back(), '\n');
   const std::string report = plain.out.substr(0, plain.out.size() - 1);
   EXPECT_EQ(compared.out.substr(0, report.size()), report);
-  // The run's own sums drift where its walk does; the comparison's do not.
-  EXPECT_EQ(numberAfter(report, "Eccesso ="), "0.945669");
+  // The exact sums of a constant are the length; the float walk drifts.
+  EXPECT_EQ(numberAfter(report, "Eccesso ="), "1");
+  EXPECT_EQ(numberAfter(report, "Riscontrato ="), "0");
   EXPECT_EQ(compared.out.substr(report.size()),
-            "\n\nConfronto: ascisse esatte a + k*passo, somma compensata in precisione estesa"
-            "\n\n  Ascisse: 10000001 (il calcolo ne ha prese 9456692)"
-            "\n\n  Integrale definito per Eccesso =1"
-            "\n\n  Integrale definito per Difetto =1"
-            "\n\n  Integrale Medio =1"
-            // The step is the run's, 1e-07 rounded to float.
-            "\n\n  Errore Riscontrato =-1.16861e-06\n");
+            "\n\nLe stesse somme in aritmetica float (ascisse x <- x + passo in float, valori sommati in un float):"
+            "\n\n  Ascisse: 9456692 (quelle esatte sono 10000001)"
+            "\n\n  Integrale definito per Eccesso =0.945669"
+            "\n\n  Integrale definito per Difetto =0.945669"
+            "\n\n  Integrale Medio =0.945669"
+            "\n\n  Errore Riscontrato =5.433089\n");
 }
 
-TEST(Comparison, StillShownWhereTheStepCannotAdvance) {
-  const CommandRun run = runWithArguments({"-fx", "-a0", "-b1", "-n100000000", "-c"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "newton: Passo troppo piccolo: l'ascissa non avanza fino a b.\n");
+// A float walk that stalls says so; the exact run is not touched by it.
+TEST(Comparison, AFloatWalkThatStallsSaysSo) {
+  const CommandRun run = runWithArguments({"-fx", "-a1", "-b2", "-n100000000", "-c"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "\n\n   L'integrale definito da 0 a 1 di\n\n x\n\n  Utilizzando un passo uguale a 1e-08"
-            "\n\nPasso troppo piccolo: l'ascissa non avanza fino a b."
-            "\n\nConfronto: ascisse esatte a + k*passo, somma compensata in precisione estesa"
-            "\n\n  Ascisse: 100000001 (il calcolo non arriva a b)"
-            "\n\n  Integrale definito per Eccesso =0.5"
-            "\n\n  Integrale definito per Difetto =0.5"
-            "\n\n  Integrale Medio =0.5\n");
+            "\n\n   L'integrale definito da 1 a 2 di\n\n x\n\n  Utilizzando un passo uguale a 1e-08"
+            "\n\nIntegrale definito per Eccesso =1.5"
+            "\n\nIntegrale definito per Difetto =1.5"
+            "\n\nIntegrale Medio =1.5"
+            "\n\nLe stesse somme in aritmetica float (ascisse x <- x + passo in float, valori sommati in un float):"
+            "\n\n  il passo non fa avanzare l'ascissa fino a b: in float le somme non si concludono\n");
 }
 
 namespace {
@@ -905,7 +912,7 @@ TEST(Picture, EveryRunThatPrintsResultsWritesItAndSaysSo) {
   const CommandRun dialogue = runWithArguments({"-f", "x"}, typed);
   const CommandRun dialogueDrawn = runWithArguments({"-f", "x", "-g", png}, typed);
   std::string expected = dialogue.out;
-  for (const char* last : {"Integrale Medio =0.5", "Errore Riscontrato =19.000008"}) {
+  for (const char* last : {"Integrale Medio =0.5", "Errore Riscontrato =1.937151e-06"}) {
     const std::size_t at = expected.find(last);
     ASSERT_NE(at, std::string::npos) << last << " in " << expected;
     expected.insert(at + std::strlen(last), "\n\nGrafico salvato in " + png);
@@ -916,15 +923,15 @@ TEST(Picture, EveryRunThatPrintsResultsWritesItAndSaysSo) {
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"seconda.png", "singola.png", "somme.png"}));
 }
 
-// With the comparison the caption carries both opinions, for one run and for
-// a table's last row alike: read back from the PDF's text.
-TEST(Picture, TheCaptionCarriesTheSecondOpinion) {
+// With the comparison the caption carries the float arithmetic too, for one
+// run and for a table's last row alike: read back from the PDF's text.
+TEST(Picture, TheCaptionCarriesTheFloatArithmetic) {
   if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
   PictureFolder folder;
   const std::string pdf = folder.path("somme.pdf");
   const std::string text = folder.path("somme.txt");
-  // 10^7 parts of 1 on [0, 1]: the run's walk drifts to 9456692 abscissae
-  // and sums 0.945669; the comparison takes 10000001 and sums 1.
+  // 10^7 parts of 1 on [0, 1]: the run takes 10000001 abscissae and sums 1;
+  // the float walk drifts to 9456692 and sums 0.945669.
   const std::vector<std::string> cases[] = {
       {"-f1", "-a0", "-b1", "-n10000000", "-t1", "-c"},
       {"-f1", "-a0", "-b1", "-n4,10000000", "-t1", "--confronto"},
@@ -936,8 +943,8 @@ TEST(Picture, TheCaptionCarriesTheSecondOpinion) {
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     ASSERT_EQ(std::system(("pdftotext " + pdf + " " + text).c_str()), 0);
     const std::string caption = fileText(text.c_str());
-    for (const char* part : {"Integrale Medio = 0.945669", "(confronto 1)", "Punti calcolati: 9456692",
-                             "(confronto 10000001)"})
+    for (const char* part : {"Integrale Medio = 1", "(in float 0.945669)", "Punti calcolati: 10000001",
+                             "(in float 9456692)"})
       EXPECT_NE(caption.find(part), std::string::npos) << part << " in " << caption;
   }
 }
@@ -964,22 +971,5 @@ TEST(Picture, OneThatCannotBeWrittenKeepsTheResultsAndTheStatus) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "somme.png"})) << c.file;
-  }
-}
-
-// A run that stops at its step prints no results and draws nothing; a table
-// whose last row does draws nothing either.
-TEST(Picture, NoneForAStepThatCannotAdvance) {
-  PictureFolder folder;
-  const std::vector<std::string> cases[] = {
-      {"-fx", "-a1", "-b1.00000001", "-n4"},
-      {"-fx", "-a0", "-b1", "-n", "4,100000000"},
-  };
-  for (std::vector<std::string> arguments : cases) {
-    arguments.insert(arguments.end(), {"-g", folder.path("p.png")});
-    const CommandRun run = runWithArguments(arguments);
-    EXPECT_EQ(run.status, 1) << arguments[3];
-    EXPECT_EQ(run.out.find("Grafico"), std::string::npos) << run.out;
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{}) << arguments[3];
   }
 }

@@ -10,20 +10,18 @@
 #include "dialogue/run_picture.h"
 #include "dialogue/value_check.h"
 #include "editor/text_entry.h"
+#include "evaluator/compiled_function.h"
+#include "integration/classic_run.h"
 
 namespace {
 
 // The dialogue's refusal of a value, as one line in UTF-8 naming the option.
-// A word the number check refuses gets the dialogue's "Valore non valido";
-// a number of parts not above 0 is named as such, where the dialogue's
-// message speaks of b.
+// A word the number check refuses gets the dialogue's "Valore non valido".
 void describeRefusal(const char* option, const char* word, int refusal,
                      char (&problem)[kOneShotProblemSize]) {
   std::string reason;
   if (refusal == kValueNotNumber) {
     reason = "Valore non valido";
-  } else if (refusal == kValueNotPositive) {
-    reason = "il numero di parti deve essere maggiore di 0";
   } else {
     const char* message = valueRefusalMessage(refusal);
     if (*message == '\n') ++message;
@@ -68,7 +66,7 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
   PartsRefusal refused;
   const int listed = readPartsList(line.parts, run.partsList, refused);
   if (listed == kPartsTooMany) {
-    std::snprintf(problem, sizeof problem, "-n: al massimo %d numeri di parti", kMostParts);
+    std::snprintf(problem, sizeof problem, "-n: al massimo %d numeri di parti", kMostListEntries);
     return kExitRefused;
   }
   if (listed != kPartsRead) {
@@ -80,9 +78,7 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
     describeRefusal(option, single ? line.parts : entry.c_str(), refused.refusal, problem);
     return kExitRefused;
   }
-  run.parts = run.partsList.value[0];
   run.comparison = line.comparison;
-  s.h = static_cast<float>((static_cast<long double>(s.b) - s.a) / run.parts);
   run.theoreticalValueKnown = line.theoretical != nullptr;
   if (run.theoreticalValueKnown) {
     check = checkFloatValue(asTypedWord(line.theoretical), value);
@@ -95,52 +91,53 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
   return kExitDone;
 }
 
-int runOnce(OneShotValues& run, Console& out, std::FILE* err) {
+void runOnce(const OneShotValues& run, Console& out) {
+  const DialogueState& s = run.s;
   RunPicture picture;
+  BlockObserver* observer = beginRunPicture(picture, s.picture, s.a, s.b);
+  const int last = run.partsList.count - 1;
+  RunCaption caption;
+  caption.entry = &s.entry;
+  caption.a = s.a;
+  caption.b = s.b;
+  caption.parts = run.partsList.word[last];
+  caption.theoreticalValueKnown = run.theoreticalValueKnown;
+  caption.intT = s.intT;
+  ClassicResults classic;
+  if (run.comparison) caption.classic = &classic;
   if (run.partsList.count > 1) {
-    // The picture of a table is its last row's.
-    const int last = run.partsList.count - 1;
-    const int status = runPartsTable(out, run.s, run.partsList, run.theoreticalValueKnown, run.comparison,
-                                     beginRunPicture(picture, run.s), &run.second);
-    if (picture.points && picture.points->count > 0) {
-      // The table ends its last line.
-      endRunPicture(out, picture, run.s, run.partsList.word[last], run.theoreticalValueKnown, "\n",
-                    run.comparison ? &run.second : nullptr);
-      out.writeText("\n");
-    }
-    return status;
+    runPartsTable(out, s, run.partsList, run.theoreticalValueKnown, run.comparison, observer,
+                  &caption.results, &classic);
+    // The table ends its last line.
+    endRunPicture(out, picture, s.picture, caption, "\n");
+    if (picture.points) out.writeText("\n");
+    return;
   }
-  const long long total = abscissaeOfRun(run.s);
+  const long long parts = run.partsList.value[0];
+  const float* theoretical = run.theoreticalValueKnown ? &s.intT : nullptr;
+  writeReportHeading(out, s.entry, s.a, s.b, exactStep(s.a, s.b, parts));
+  const RunOutcome outcome = evaluateRun(out, s.entry, s.a, s.b, parts, theoretical, *s.pool, observer);
+  for (long long k = 0; k < outcome.failedPoints; ++k) reportFailedPoint(out);
+  writeReportResults(out, outcome.results, run.theoreticalValueKnown, s.intT);
+  caption.results = outcome.results;
   if (run.comparison) {
     CompiledFunction f;
-    compileFunction(run.s.entry.funzione, run.s.entry.lung, f);
-    formSecondOpinion(f, run.s.a, run.s.b, run.parts, run.s.h, run.second);
+    compileFunction(s.entry.funzione, s.entry.lung, f);
+    classic = classicRun(f, s.a, s.b, parts, theoretical, *s.pool);
+    writeComparison(out, classic, parts + 1, run.theoreticalValueKnown);
   }
-  if (total < 0) {
-    writeCommandFault(err, kStepStuckMessage);
-    if (!run.comparison) return kExitStepStuck;
-    // What the comparison finds is shown all the same.
-    writeReportHeading(out, run.s);
-    out.writeText("\n\n");
-    out.writeText(kStepStuckMessage);
-  } else {
-    writeReportHeading(out, run.s);
-    evaluateRun(out, run.s, total, nullptr, beginRunPicture(picture, run.s));
-    writeReportResults(out, run.s, run.theoreticalValueKnown);
-  }
-  if (run.comparison) writeComparison(out, run.second, run.theoreticalValueKnown, run.s.intT);
-  endRunPicture(out, picture, run.s, run.partsList.word[0], run.theoreticalValueKnown, "\n\n",
-                run.comparison ? &run.second : nullptr);
+  endRunPicture(out, picture, s.picture, caption);
   out.writeText("\n");
-  return total < 0 ? kExitStepStuck : kExitDone;
 }
 
-int oneShotRun(const CommandLine& line, Console& out, std::FILE* err) {
+int oneShotRun(const CommandLine& line, WorkerPool& pool, Console& out, std::FILE* err) {
   OneShotValues run;
   char problem[kOneShotProblemSize];
   if (readOneShotValues(line, run, problem) != kExitDone) {
     writeCommandFault(err, problem);
     return kExitRefused;
   }
-  return runOnce(run, out, err);
+  run.s.pool = &pool;
+  runOnce(run, out);
+  return kExitDone;
 }

@@ -15,7 +15,7 @@ int readPartsList(const char* text, PartsList& list, PartsRefusal& refused) {
   refused = PartsRefusal{};
   const char* start = text;
   for (int entry = 1;; ++entry) {
-    if (list.count == kMostParts) return kPartsTooMany;
+    if (list.count == kMostListEntries) return kPartsTooMany;
     const char* comma = std::strchr(start, ',');
     const char* end = comma ? comma : start + std::strlen(start);
     while (start < end && isBlank(*start)) ++start;

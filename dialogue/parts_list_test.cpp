@@ -12,7 +12,7 @@ namespace {
 struct Read {
   int status;
   std::vector<std::string> words;
-  std::vector<long double> values;
+  std::vector<long long> values;
   PartsRefusal refused;
 };
 
@@ -33,17 +33,17 @@ TEST(PartsList, AcceptsWhatTheDialogueAccepts) {
   struct Case {
     const char* text;
     std::vector<std::string> words;
-    std::vector<long double> values;
+    std::vector<long long> values;
   };
   const Case cases[] = {
       {"4", {"4"}, {4}},
       {"10,100,1000,10000000", {"10", "100", "1000", "10000000"}, {10, 100, 1000, 10000000}},
-      // Fractional and signed numbers of parts are valid answers of the
-      // dialogue; the word is kept as given.
-      {"2.5,+4,0.5", {"2.5", "+4", "0.5"}, {2.5L, 4, 0.5L}},
+      // Signed and pointed whole numbers are valid answers of the dialogue;
+      // the word is kept as given.
+      {"+4,7.00,+7.", {"+4", "7.00", "+7."}, {4, 7, 7}},
       {" 10 , 100\t", {"10", "100"}, {10, 100}},
-      // Beyond float precision: the value stays exact.
-      {"16777217", {"16777217"}, {16777217}},
+      // Beyond float precision, up to the largest number of parts.
+      {"16777217,1000000000", {"16777217", "1000000000"}, {16777217, 1000000000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -55,7 +55,6 @@ TEST(PartsList, AcceptsWhatTheDialogueAccepts) {
 }
 
 TEST(PartsList, RefusesTheFirstBadEntryTellingWhereItIs) {
-  const std::string tooLong(50, '1');
   struct Case {
     std::string text;
     int refusal;
@@ -65,14 +64,17 @@ TEST(PartsList, RefusesTheFirstBadEntryTellingWhereItIs) {
       {"10,0,100", kValueNotPositive, 2, 3, 1},
       {"-3", kValueNotPositive, 1, 0, 2},
       {"0.0,abc", kValueNotPositive, 1, 0, 3},
+      {"10,2.5", kValueNotWhole, 2, 3, 3},
+      {"0.5", kValueNotWhole, 1, 0, 3},
+      {"4,1000000001", kValueTooManyParts, 2, 2, 10},
       {"10,100, abc", kValueNotNumber, 3, 8, 3},
       {"1e3", kValueNotNumber, 1, 0, 3},
       {"10,,100", kValueNotNumber, 2, 3, 0},
       {"10,", kValueNotNumber, 2, 3, 0},
       {"", kValueNotNumber, 1, 0, 0},
-      // 49 digits fit a typed word, 50 do not.
-      {"5," + tooLong.substr(1), kPartsRead, 0, 0, 0},
-      {"5," + tooLong, kValueNotNumber, 2, 2, 50},
+      // 49 characters fit a typed word, 50 do not.
+      {"5," + std::string(48, '0') + "7", kPartsRead, 0, 0, 0},
+      {"5," + std::string(49, '0') + "7", kValueNotNumber, 2, 2, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -92,11 +94,11 @@ TEST(PartsList, RefusesTheFirstBadEntryTellingWhereItIs) {
 
 TEST(PartsList, HoldsAtMostItsRoom) {
   std::string full = "1";
-  for (int k = 1; k < kMostParts; ++k) {
+  for (int k = 1; k < kMostListEntries; ++k) {
     full += ',';
     full += std::to_string(k + 1);
   }
   EXPECT_EQ(read(full).status, kPartsRead);
-  EXPECT_EQ(read(full).words.size(), static_cast<std::size_t>(kMostParts));
+  EXPECT_EQ(read(full).words.size(), static_cast<std::size_t>(kMostListEntries));
   EXPECT_EQ(read(full + ",7").status, kPartsTooMany);
 }

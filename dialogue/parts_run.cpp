@@ -1,49 +1,40 @@
 #include "dialogue/parts_run.h"
 
-#include "dialogue/command_line.h"
 #include "dialogue/integration_run.h"
 #include "dialogue/parts_table.h"
-#include "dialogue/rectangle_sums.h"
-#include "dialogue/second_opinion.h"
 #include "evaluator/compiled_function.h"
 
-int runPartsTable(Console& out, DialogueState& s, const PartsList& list,
-                  bool theoreticalValueKnown, bool comparison, PicturePoints* lastRow,
-                  SecondOpinion* lastRowSecond) {
-  PartsRow rows[kMostParts];
-  SecondOpinion seconds[kMostParts];
+void runPartsTable(Console& out, const DialogueState& s, const PartsList& list, bool theoreticalValueKnown,
+                   bool comparison, BlockObserver* lastRow, RunResults* lastResults,
+                   ClassicResults* lastClassic) {
+  PartsRow rows[kMostListEntries];
+  ClassicResults classics[kMostListEntries];
   CompiledFunction f;
   if (comparison) compileFunction(s.entry.funzione, s.entry.lung, f);
+  const float* theoretical = theoreticalValueKnown ? &s.intT : nullptr;
+  const int last = list.count - 1;
   for (int k = 0; k < list.count; ++k) {
     PartsRow& row = rows[k];
     row.parts = list.word[k];
-    // The step as the dialogue computes it from the typed number of parts.
-    s.h = static_cast<float>((static_cast<long double>(s.b) - s.a) / list.value[k]);
-    row.passo = s.h;
-    const long long total = abscissaeOfRun(s);
-    row.stuck = total < 0;
-    if (!row.stuck) {
-      row.abscissae =
-          evaluateRun(out, s, total, &row.failedPoints, k == list.count - 1 ? lastRow : nullptr);
-      row.sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
-    }
+    row.abscissae = list.value[k] + 1;
+    const RunOutcome outcome = evaluateRun(out, s.entry, s.a, s.b, list.value[k], theoretical, *s.pool,
+                                           k == last ? lastRow : nullptr);
+    row.results = outcome.results;
+    row.failedPoints = outcome.failedPoints;
     if (comparison) {
-      formSecondOpinion(f, s.a, s.b, list.value[k], s.h, seconds[k]);
-      row.second = &seconds[k];
+      classics[k] = classicRun(f, s.a, s.b, list.value[k], theoretical, *s.pool);
+      row.classic = &classics[k];
     }
   }
+  if (list.count > 0 && lastResults != nullptr) *lastResults = rows[last].results;
+  if (list.count > 0 && comparison && lastClassic != nullptr) *lastClassic = classics[last];
 
-  writeIntegralTitle(out, s);
-  if (theoreticalValueKnown) {
-    out.writeText("\n\nIntegrale inserito dall'utente =");
-    out.writeFloat(s.intT);
-  }
-  if (comparison && lastRowSecond != nullptr && list.count > 0) *lastRowSecond = seconds[list.count - 1];
+  writeIntegralTitle(out, s.entry, s.a, s.b);
+  if (theoreticalValueKnown) writeTheoreticalValue(out, s.intT);
   out.writeText("\n\n");
   PartsTableOptions options;
   options.theoreticalValueKnown = theoreticalValueKnown;
   options.intT = s.intT;
   options.comparison = comparison;
-  const int stuck = writePartsTable(out, rows, list.count, options);
-  return stuck > 0 ? kExitStepStuck : kExitDone;
+  writePartsTable(out, rows, list.count, options);
 }

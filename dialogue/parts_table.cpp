@@ -21,10 +21,9 @@ constexpr int kColumns = 8;
 
 const char* const kHeadings[kColumns] = {"parti",   "calcolo", "passo", "ascisse",
                                          "Eccesso", "Difetto", "Medio", "Errore (%)"};
-const char kOwnLabel[] = "programma";
-const char kComparisonLabel[] = "confronto";
-const char kStuck[] = "passo troppo piccolo: l'ascissa non avanza fino a b";
-const char kTooMany[] = "troppe ascisse per il confronto";
+const char kOwnLabel[] = "esatto";
+const char kComparisonLabel[] = "float";
+const char kStalled[] = "il passo non fa avanzare l'ascissa fino a b";
 const char kNoError[] = "non calcolabile";
 
 constexpr int kCellSize = 64;
@@ -43,15 +42,16 @@ struct Line {
 
 void floatCell(char* cell, float value) { formatFloat(value, cell); }
 
-void fillSums(Line& line, const RectangleSums& sums, const PartsTableOptions& options) {
-  floatCell(line.cell[kEccessoColumn], static_cast<float>(sums.eccesso));
-  floatCell(line.cell[kDifettoColumn], static_cast<float>(sums.difetto));
-  floatCell(line.cell[kMedioColumn], static_cast<float>(sums.medio));
+void fillSums(Line& line, float eccesso, float difetto, float medio, bool errorDefined, float error,
+              const PartsTableOptions& options) {
+  floatCell(line.cell[kEccessoColumn], eccesso);
+  floatCell(line.cell[kDifettoColumn], difetto);
+  floatCell(line.cell[kMedioColumn], medio);
   if (!options.theoreticalValueKnown) return;
-  if (options.intT == 0) {
+  if (!errorDefined) {
     std::snprintf(line.cell[kErrorColumn], kCellSize, "%s", kNoError);
   } else {
-    floatCell(line.cell[kErrorColumn], percentageError(sums.medio, options.intT));
+    floatCell(line.cell[kErrorColumn], error);
   }
 }
 
@@ -64,26 +64,23 @@ void fillNote(Line& line, long long failedPoints) {
 void ownLine(Line& line, const PartsRow& row, const PartsTableOptions& options) {
   std::snprintf(line.cell[kPartsColumn], kCellSize, "%s", row.parts);
   if (options.comparison) std::snprintf(line.cell[kLabelColumn], kCellSize, "%s", kOwnLabel);
-  floatCell(line.cell[kStepColumn], row.passo);
-  if (row.stuck) {
-    std::snprintf(line.remark, kRemarkSize, "%s", kStuck);
-    return;
-  }
+  const RunResults& r = row.results;
+  floatCell(line.cell[kStepColumn], r.step);
   if (options.comparison)
     std::snprintf(line.cell[kAbscissaeColumn], kCellSize, "%lld", row.abscissae);
-  fillSums(line, row.sums, options);
+  fillSums(line, r.eccesso, r.difetto, r.medio, r.errorDefined, r.error, options);
   fillNote(line, row.failedPoints);
 }
 
-void comparisonLine(Line& line, const SecondOpinion& second, const PartsTableOptions& options) {
+void comparisonLine(Line& line, const ClassicResults& classic, const PartsTableOptions& options) {
   std::snprintf(line.cell[kLabelColumn], kCellSize, "%s", kComparisonLabel);
-  if (!second.computed) {
-    std::snprintf(line.remark, kRemarkSize, "%s", kTooMany);
+  if (classic.stalled) {
+    std::snprintf(line.remark, kRemarkSize, "%s", kStalled);
     return;
   }
-  std::snprintf(line.cell[kAbscissaeColumn], kCellSize, "%lld", second.exactAbscissae);
-  fillSums(line, second.sums, options);
-  fillNote(line, second.failedPoints);
+  std::snprintf(line.cell[kAbscissaeColumn], kCellSize, "%lld", classic.points);
+  fillSums(line, classic.eccesso, classic.difetto, classic.medio, classic.errorDefined, classic.error, options);
+  fillNote(line, classic.failed);
 }
 
 void writeBlanks(Console& console, int count) {
@@ -100,8 +97,7 @@ void writeCell(Console& console, const char* text, int width, bool leftAligned) 
 
 }  // namespace
 
-int writePartsTable(Console& console, const PartsRow* rows, int count,
-                    const PartsTableOptions& options) {
+void writePartsTable(Console& console, const PartsRow* rows, int count, const PartsTableOptions& options) {
   bool shown[kColumns];
   std::fill(shown, shown + kColumns, true);
   shown[kLabelColumn] = shown[kAbscissaeColumn] = options.comparison;
@@ -113,16 +109,14 @@ int writePartsTable(Console& console, const PartsRow* rows, int count,
   Line& headings = lines[lineCount++];
   headings = Line{};
   for (int c = 0; c < kColumns; ++c) std::snprintf(headings.cell[c], kCellSize, "%s", kHeadings[c]);
-  int stuck = 0;
   for (int r = 0; r < count; ++r) {
     Line& own = lines[lineCount++];
     own = Line{};
     ownLine(own, rows[r], options);
-    if (rows[r].stuck) ++stuck;
-    if (options.comparison && rows[r].second != nullptr) {
-      Line& second = lines[lineCount++];
-      second = Line{};
-      comparisonLine(second, *rows[r].second, options);
+    if (options.comparison && rows[r].classic != nullptr) {
+      Line& classic = lines[lineCount++];
+      classic = Line{};
+      comparisonLine(classic, *rows[r].classic, options);
     }
   }
 
@@ -164,5 +158,4 @@ int writePartsTable(Console& console, const PartsRow* rows, int count,
     console.writeText(kComparisonLegend);
     console.writeText("\n");
   }
-  return stuck;
 }

@@ -8,85 +8,90 @@
 
 namespace {
 
-PartsRow row(const char* parts, float passo, long long abscissae, long double som, float prim,
-             float ulti) {
+PartsRow row(const char* parts, long long abscissae, float step, float eccesso, float difetto, float medio) {
   PartsRow r;
   r.parts = parts;
-  r.passo = passo;
   r.abscissae = abscissae;
-  r.sums = formRectangleSums(som, prim, ulti, passo);
+  r.results.step = step;
+  r.results.eccesso = eccesso;
+  r.results.difetto = difetto;
+  r.results.medio = medio;
   return r;
 }
 
-std::string table(const PartsRow* rows, int count, const PartsTableOptions& options,
-                  int* stuck = nullptr) {
+ClassicResults classic(long long points, float eccesso, float difetto, float medio) {
+  ClassicResults c;
+  c.points = points;
+  c.eccesso = eccesso;
+  c.difetto = difetto;
+  c.medio = medio;
+  return c;
+}
+
+std::string table(const PartsRow* rows, int count, const PartsTableOptions& options) {
   ScriptedConsole console("");
-  const int s = writePartsTable(console, rows, count, options);
-  if (stuck) *stuck = s;
+  writePartsTable(console, rows, count, options);
   return console.output();
 }
 
 }  // namespace
 
-// f(x) = x on [0, 1]: 4 parts are exact; 3 parts reach b with the float sum
-// 2 (the run's own example); 10 parts stop short of b.
 TEST(PartsTable, OneRowPerNumberOfPartsInTheOrderGiven) {
   const PartsRow rows[] = {
-      row("10", 0.1f, 10, 4.5000005f, 0, 0.9000001f),
-      row("4", 0.25f, 5, 2.5f, 0, 1),
-      row("3", 0.33333334f, 4, 2, 0, 1),
+      row("10", 11, 0.1f, 0.55f, 0.45f, 0.5f),
+      row("4", 5, 0.25f, 0.625f, 0.375f, 0.5f),
+      row("3", 4, 0.33333334f, 0.6666666f, 0.3333333f, 0.5f),
   };
   EXPECT_EQ(table(rows, 3, {}),
             "parti     passo   Eccesso   Difetto  Medio\n"
-            "   10       0.1      0.45      0.36  0.405\n"
+            "   10       0.1      0.55      0.45    0.5\n"
             "    4      0.25     0.625     0.375    0.5\n"
             "    3  0.333333  0.666667  0.333333    0.5\n");
 }
 
-// The comparison adds a labelled line under every row and the counts of
-// abscissae; a step that cannot advance and a comparison too large say so
-// in place of their sums, failed points after them.
-TEST(PartsTable, ComparisonLinesStuckRowsAndNotes) {
-  SecondOpinion ten;
-  ten.computed = true;
-  ten.exactAbscissae = 11;
-  ten.sums = formRectangleSums(5.5L, 0, 1, 0.1f);
-  SecondOpinion huge;  // not computed
-  SecondOpinion failing;
-  failing.computed = true;
-  failing.exactAbscissae = 5;
-  failing.failedPoints = 1;
-  failing.sums = formRectangleSums(2.5L, 0, 1, 0.25f);
-
-  PartsRow rows[3] = {row("10", 0.1f, 10, 4.5000005f, 0, 0.9000001f), {}, {}};
-  rows[0].second = &ten;
-  rows[1].parts = "1e12";
-  rows[1].passo = 1e-12f;
-  rows[1].stuck = true;
-  rows[1].second = &huge;
-  rows[2] = row("4", 0.25f, 5, 2.5f, 0, 1);
+// The comparison adds a labelled line of float arithmetic under every row,
+// and the counts of abscissae; a float walk that stalls says so in place of
+// its sums, failed points after them.
+TEST(PartsTable, FloatLinesStalledWalksAndNotes) {
+  PartsRow rows[3] = {row("10", 11, 0.1f, 2.501388f, 2.417241f, 2.459315f),
+                      row("1000000000", 1000000001, 1e-9f, 2.459698f, 2.459698f, 2.459698f),
+                      row("4", 5, 0.25f, 0.625f, 0.375f, 0.5f)};
+  rows[0].results.errorDefined = rows[1].results.errorDefined = rows[2].results.errorDefined = true;
+  rows[0].results.error = 0.015677f;
+  rows[1].results.error = 9.874728e-05f;
+  rows[2].results.error = 0;
   rows[2].failedPoints = 2;
-  rows[2].second = &failing;
+  ClassicResults ten = classic(10, 2.217241f, 2.138908f, 2.178075f);
+  ten.errorDefined = true;
+  ten.error = 11.449579f;
+  ClassicResults stalled;
+  stalled.stalled = true;
+  ClassicResults failing = classic(5, 0.625f, 0.375f, 0.5f);
+  failing.errorDefined = true;
+  failing.failed = 1;
+  rows[0].classic = &ten;
+  rows[1].classic = &stalled;
+  rows[2].classic = &failing;
   PartsTableOptions options;
   options.theoreticalValueKnown = true;
-  options.intT = 0.5f;
+  options.intT = 2.4597f;
   options.comparison = true;
-  int stuck = 0;
-  EXPECT_EQ(table(rows, 3, options, &stuck),
-            "parti  calcolo    passo  ascisse  Eccesso  Difetto  Medio     Errore (%)\n"
-            "   10  programma    0.1       10     0.45     0.36  0.405       18.99999\n"
-            "       confronto              11     0.55     0.45    0.5  -1.490116e-06\n"
-            " 1e12  programma  1e-12           passo troppo piccolo: l'ascissa non avanza fino a b\n"
-            "       confronto                  troppe ascisse per il confronto\n"
-            "    4  programma   0.25        5    0.625    0.375    0.5              0  (2 punti con errore, contati 0)\n"
-            "       confronto               5    0.625    0.375    0.5              0  (1 punto con errore, contato 0)\n"
-            "\n" +
-                std::string(kComparisonLegend) + "\n");
-  EXPECT_EQ(stuck, 1);
+  EXPECT_EQ(table(rows, 3, options),
+            "     parti  calcolo  passo     ascisse   Eccesso   Difetto     Medio    Errore (%)\n"
+            "        10  esatto     0.1          11  2.501388  2.417241  2.459315      0.015677\n"
+            "            float                   10  2.217241  2.138908  2.178075     11.449579\n"
+            "1000000000  esatto   1e-09  1000000001  2.459698  2.459698  2.459698  9.874728e-05\n"
+            "            float                       il passo non fa avanzare l'ascissa fino a b\n"
+            "         4  esatto    0.25           5     0.625     0.375       0.5             0  (2 punti con errore, contati 0)\n"
+            "            float                    5     0.625     0.375       0.5             0  (1 punto con errore, contato 0)\n"
+            "\n"
+            "esatto: le ascisse a + k*(b - a)/n e le somme esatte, ogni numero arrotondato una volta\n"
+            "float:  le stesse somme in aritmetica float: le ascisse x <- x + passo in float finch\xC3\xA9\n"
+            "        x non supera b, i valori sommati in un float nel loro ordine\n");
 }
 
 TEST(PartsTable, NoErrorAgainstATheoreticalValueOfZero) {
-  const PartsRow rows[] = {row("4", 0.25f, 5, 2.5f, 0, 1)};
+  const PartsRow rows[] = {row("4", 5, 0.25f, 0.625f, 0.375f, 0.5f)};
   PartsTableOptions options;
   options.theoreticalValueKnown = true;
   EXPECT_EQ(table(rows, 1, options),

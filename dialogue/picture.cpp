@@ -730,15 +730,15 @@ void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
       "Integrale Medio = " + floatText(caption.medio),
   };
   if (caption.hasComparison) {
-    left[0] += "   (confronto " + floatText(caption.comparisonEccesso) + ")";
-    left[1] += "   (confronto " + floatText(caption.comparisonDifetto) + ")";
-    left[2] += "   (confronto " + floatText(caption.comparisonMedio) + ")";
+    left[0] += "   (in float " + floatText(caption.comparisonEccesso) + ")";
+    left[1] += "   (in float " + floatText(caption.comparisonDifetto) + ")";
+    left[2] += "   (in float " + floatText(caption.comparisonMedio) + ")";
   }
   for (int k = 0; k < 3; ++k) drawText(cr, left[k].c_str(), kLeft, kTopLine + k * kLineHeight, kAlignLeft);
 
   std::string points = std::to_string(p.count);
   if (p.failedCount > 0) points += " (non calcolabili: " + std::to_string(p.failedCount) + ")";
-  if (caption.hasComparison) points += "   (confronto " + std::to_string(caption.comparisonAbscissae) + ")";
+  if (caption.hasComparison) points += "   (in float " + std::to_string(caption.comparisonAbscissae) + ")";
   std::string right[4] = {
       "Parti: " + utf8(caption.parts, static_cast<int>(std::strlen(caption.parts))) +
           "     Passo: " + floatText(caption.h),
@@ -754,7 +754,7 @@ void drawCaption(cairo_t* cr, const PicturePoints& p, const PictureCaption& capt
                                                : error);
     if (caption.hasComparison && caption.errorDefined) {
       const std::string comparisonError = floatText(caption.comparisonError);
-      right[3] += "   (confronto " +
+      right[3] += "   (in float " +
                   (std::isfinite(caption.comparisonError) ? comparisonError + " %" : comparisonError) + ")";
     }
   }

@@ -25,8 +25,8 @@ struct PictureCaption {
   float intT = 0;
   bool errorDefined = false;  // false for a theoretical value of 0
   float error = 0;
-  // The second opinion (--confronto), shown beside each result: its sums,
-  // its error and the abscissae it took.
+  // The same sums in float arithmetic (--confronto), shown beside each
+  // result: its sums, its error and the abscissae its walk took.
   bool hasComparison = false;
   float comparisonEccesso = 0, comparisonDifetto = 0, comparisonMedio = 0;
   float comparisonError = 0;

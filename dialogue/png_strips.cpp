@@ -13,7 +13,11 @@
 #include <new>
 #include <vector>
 
-#include "dialogue/parallel_points.h"
+#include <system_error>
+#include <thread>
+
+#include "console/terminal_mode.h"
+#include "integration/worker_pool.h"
 
 namespace {
 
@@ -37,7 +41,7 @@ long roundUp(long bytes) { return (bytes + 63) & ~63L; }
 
 int stripFirst(int s, int height, int strips) { return static_cast<int>(static_cast<long>(s) * height / strips); }
 
-int workersFor(int strips) { return std::min(strips, programPool().maxHelpers() + 1); }
+int workersFor(int strips) { return std::min(strips, usableCores()); }
 
 // Where everything lies in a PngStripsMemory: each strip's pixels with its
 // margins, then each worker's deflate state and rows buffer, then each
@@ -261,25 +265,6 @@ void releasePngStrips(PngStripsMemory& memory) {
   memory = PngStripsMemory();
 }
 
-// A first allocation, made and freed. glibc gives each thread that
-// allocates an arena of its own, made at its first allocation with system
-// calls that hold the process's address space (one of them unmaps part of
-// it, which interrupts every core the process runs on); the pool's threads
-// evaluate without allocating, and made their arenas all at once in the
-// strips, one after the other. Measured on a 15-core picture of a
-// 10,000,000-part run (time stamps, medians of 41 to 81 interleaved runs):
-// done by every helper after its part of the run, it took 0.5 ms off the
-// writing (1.9 to 1.4 ms), but the last helpers were still at it when the
-// strips began; one helper after the other during the run, another 0.2 ms
-// (1.4 to 1.2 ms, and a tenth of the pictures over 1.4 ms instead of 2.0),
-// the run as long as before; all at once at the run's start or when the
-// helpers first waited for the sum, 0.6 to 1.2 ms more run. The volatile
-// pointer keeps the compiler from eliding the pair.
-void readyPoolThreadForStrips() {
-  void* volatile block = std::malloc(1);
-  std::free(block);
-}
-
 int writePngStrips(ReplacementFile& file, int width, int height, int margin, int strips, const MakeRows& makeRows,
                    const PngStripsMemory* memory) {
   if (strips <= 0) strips = defaultPngStrips(height);
@@ -364,8 +349,23 @@ int writePngStrips(ReplacementFile& file, int width, int height, int margin, int
     }
     if (started) deflateEnd(&z);
   };
-  EvaluationPool& pool = programPool();
-  pool.run(layout.workers - 1, work, work);
+  // The calling thread makes strips too; where the system refuses a thread,
+  // the others make its strips.
+  std::vector<std::thread> helpers;
+  {
+    // The helpers take no signals: those are for the thread that talks to
+    // the user.
+    const SignalsHeldFromNewThreads held;
+    for (int k = 1; k < layout.workers; ++k) {
+      try {
+        helpers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
   if (failure != kPngStripsWritten) return failure;
   return writeContainer(file, width, height, deflated);
 }

@@ -5,8 +5,8 @@
 #include "dialogue/replacement_file.h"
 
 // A PNG written from horizontal strips of its image, each strip made,
-// converted to the file's rows and deflated by one worker of the program's
-// pool, so that the whole picture is made on every usable core.
+// converted to the file's rows and deflated by one of a thread for every
+// usable core, so that the whole picture is made on all of them.
 //
 // Each strip's rows (filter byte 0, then R, G, B of each pixel) are one raw
 // deflate stream of their own, ended on a byte boundary by a sync flush
@@ -18,7 +18,7 @@
 // Makes rows [first, first + count) of the image into pixels, as cairo's
 // RGB24: each pixel a native 32-bit word 0x00RRGGBB, row first at pixels,
 // rows stride bytes apart. Returns 0, or nonzero when it could not. Called
-// on the pool's threads, for several strips at once, each with pixels of
+// on several threads, for several strips at once, each with pixels of
 // its own.
 using MakeRows = std::function<int(int first, int count, unsigned char* pixels, int stride)>;
 
@@ -53,18 +53,14 @@ int defaultPngStrips(int height);
 int preparePngStrips(PngStripsMemory& memory, int width, int height, int margin, int strips);
 void releasePngStrips(PngStripsMemory& memory);
 
-// Readies the calling thread, one of the program's pool, for making
-// strips, ahead of them: for EvaluationPool::duringNextRun.
-void readyPoolThreadForStrips();
-
 // Writes the image of width (1 to kPngStripsMaxWidth) by height pixels to
 // file as a PNG, RGB 8 bits a channel, in strips strips (1 to height; 0 for
 // defaultPngStrips), each made by makeRows together with margin rows above
 // and below it, which are left out: an antialiasing rasterizer may shade
 // the rows at the edges of what it draws otherwise than where they lie
 // within. Works in memory when it was prepared for these arguments, else
-// in memory of its own. The strips are made on the program's pool, which
-// no other run may be using. Returns a PngStripsStatus; nothing is written
+// in memory of its own. The strips are made on threads started for them
+// and on the calling thread. Returns a PngStripsStatus; nothing is written
 // to file unless every strip was made and deflated.
 int writePngStrips(ReplacementFile& file, int width, int height, int margin, int strips, const MakeRows& makeRows,
                    const PngStripsMemory* memory = nullptr);

@@ -7,9 +7,7 @@
 #include "console/cp437.h"
 #include "console/terminal_mode.h"
 #include "dialogue/heap_ready.h"
-#include "dialogue/parallel_points.h"
 #include "dialogue/png_strips.h"
-#include "dialogue/rectangle_sums.h"
 
 namespace {
 
@@ -47,19 +45,44 @@ RunPicture::~RunPicture() {
   if (started.valid()) started.wait();
 }
 
-PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
-  if (s.picture == nullptr) return nullptr;
+void PictureFeed::add(const PictureBlockColumns& columns, const float* abscissae, const float* values,
+                      const unsigned char* failed, int count) {
+  addPictureBlock(points_, columns, abscissae, values, failed, count);
+  next_ += count;
+}
+
+void PictureFeed::blockEvaluated(const EvaluatedBlock& block) {
+  PictureBlockColumns columns;
+  foldPictureBlock(points_, block.abscissae, block.values, block.failures > 0 ? block.failed : nullptr,
+                   block.count, columns);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (block.first != next_) {
+    Waiting& waiting = waiting_[block.first];
+    waiting.columns = columns;
+    waiting.abscissae.assign(block.abscissae, block.abscissae + block.count);
+    waiting.values.assign(block.values, block.values + block.count);
+    waiting.failed.assign(block.failed, block.failed + block.count);
+    return;
+  }
+  add(columns, block.abscissae, block.values, block.failed, block.count);
+  for (auto ahead = waiting_.find(next_); ahead != waiting_.end(); ahead = waiting_.find(next_)) {
+    const Waiting& w = ahead->second;
+    add(w.columns, w.abscissae.data(), w.values.data(), w.failed.data(), static_cast<int>(w.values.size()));
+    waiting_.erase(ahead);
+  }
+}
+
+BlockObserver* beginRunPicture(RunPicture& picture, const char* file, float a, float b) {
+  if (file == nullptr) return nullptr;
   picture.points = std::make_unique<PicturePoints>();
-  startPicturePoints(*picture.points, s.a, s.b, kPictureColumns);
+  startPicturePoints(*picture.points, a, b, kPictureColumns);
+  picture.feed = std::make_unique<PictureFeed>(*picture.points);
   // What needs no point (the font, the image) is made beside the
   // evaluation, ready by the time the points are.
-  const PictureFormat format = pictureFormatOf(s.picture);
-  // The PNG's strips are drawn on the pool's threads, which get ready for
-  // them during the run.
-  if (format == kPicturePng) programPool().duringNextRun(readyPoolThreadForStrips);
-  if (keptStart().made && keptStart().start.format == format) return picture.points.get();
+  const PictureFormat format = pictureFormatOf(file);
+  if (keptStart().made && keptStart().start.format == format) return picture.feed.get();
   // An SVG or PDF is written on this thread, whose heap the start makes
-  // ready too (heap_ready.h); a PNG's main work is on the pool.
+  // ready too (heap_ready.h); a PNG's main work is on other threads.
   constexpr long kWritingHeapBytes = 1 << 20;
   void* writingHeap = format != kPicturePng ? heapBlockToReady(kWritingHeapBytes) : nullptr;
   try {
@@ -72,50 +95,49 @@ PicturePoints* beginRunPicture(RunPicture& picture, const DialogueState& s) {
     // No thread to spare: the picture is drawn without its start.
     std::free(writingHeap);
   }
-  return picture.points.get();
+  return picture.feed.get();
 }
 
-void endRunPicture(Console& console, RunPicture& picture, const DialogueState& s, const char* parts,
-                   bool theoreticalValueKnown, const char* before, const SecondOpinion* second) {
+void endRunPicture(Console& console, RunPicture& picture, const char* file, const RunCaption& run,
+                   const char* before) {
   if (!picture.points) return;
-  const RectangleSums sums = formRectangleSums(s.som, s.prim, s.ulti, s.h);
   PictureCaption caption;
-  caption.funzione = s.entry.funzione;
-  caption.lung = s.entry.lung;
-  caption.a = s.a;
-  caption.b = s.b;
-  caption.parts = parts;
-  caption.h = s.h;
-  caption.eccesso = static_cast<float>(sums.eccesso);
-  caption.difetto = static_cast<float>(sums.difetto);
-  caption.medio = static_cast<float>(sums.medio);
-  caption.hasTheoretical = theoreticalValueKnown;
-  caption.intT = s.intT;
+  caption.funzione = run.entry->funzione;
+  caption.lung = run.entry->lung;
+  caption.a = run.a;
+  caption.b = run.b;
+  caption.parts = run.parts;
+  caption.h = run.results.step;
+  caption.eccesso = run.results.eccesso;
+  caption.difetto = run.results.difetto;
+  caption.medio = run.results.medio;
+  caption.hasTheoretical = run.theoreticalValueKnown;
+  caption.intT = run.intT;
   // As the report: no error against a theoretical value of 0.
-  caption.errorDefined = theoreticalValueKnown && s.intT != 0;
-  if (caption.errorDefined) caption.error = percentageError(sums.medio, s.intT);
-  if (second != nullptr && second->computed) {
+  caption.errorDefined = run.results.errorDefined;
+  caption.error = run.results.error;
+  if (run.classic != nullptr && !run.classic->stalled) {
     caption.hasComparison = true;
-    caption.comparisonEccesso = static_cast<float>(second->sums.eccesso);
-    caption.comparisonDifetto = static_cast<float>(second->sums.difetto);
-    caption.comparisonMedio = static_cast<float>(second->sums.medio);
-    if (caption.errorDefined) caption.comparisonError = percentageError(second->sums.medio, s.intT);
-    caption.comparisonAbscissae = second->exactAbscissae;
+    caption.comparisonEccesso = run.classic->eccesso;
+    caption.comparisonDifetto = run.classic->difetto;
+    caption.comparisonMedio = run.classic->medio;
+    caption.comparisonError = run.classic->error;
+    caption.comparisonAbscissae = run.classic->points;
   }
 
   if (picture.started.valid()) picture.started.get();
   char reason[kPictureReasonSize];
   // Without a thread for the start, the picture is drawn without it.
   const KeptStart& kept = keptStart();
-  const int status = writePicture(s.picture, *picture.points, caption, reason, kept.made ? &kept.start : nullptr);
+  const int status = writePicture(file, *picture.points, caption, reason, kept.made ? &kept.start : nullptr);
   // The name comes from the command line, in UTF-8; the console writes code
   // page 437.
-  std::string file;
-  appendUtf8AsCp437(s.picture, file);
+  std::string name;
+  appendUtf8AsCp437(file, name);
   console.writeText(before);
   if (status == 0) {
     console.writeText("Grafico salvato in ");
-    console.writeText(file.c_str());
+    console.writeText(name.c_str());
   } else {
     console.writeText("Grafico non salvato: ");
     console.writeText(reason);

@@ -2,6 +2,8 @@
 
 #include "editor/function_entry.h"
 
+class WorkerPool;
+
 // The variables the dialogue shares between its calls. The main menu loop
 // owns the one instance for the whole run; the function entry loop receives
 // the function it holds, the integration run the whole. What one question or
@@ -10,12 +12,13 @@ struct DialogueState {
   FunctionEntry entry;  // the function as the editor built it
   int ins = 0;  // 1 once a function has been entered, for the rest of the run
 
-  // Values of the integration run: the bounds, the step and the theoretical
-  // value typed, the sum of the values, the first and the last value, and the
-  // value at the abscissa being summed.
-  float a = 0, b = 0, h = 0, intT = 0, som = 0, prim = 0, ulti = 0, y = 0;
+  // The bounds and the theoretical value of the last integration run, as
+  // stored floats.
+  float a = 0, b = 0, intT = 0;
 
-  // Set from the command line for the whole run of the program: the file
-  // that every integration run's picture is written to, or nullptr.
+  // Set by the program's main for the whole run: the threads that evaluate
+  // the points, and the file that every integration run's picture is
+  // written to, or nullptr.
+  WorkerPool* pool = nullptr;
   const char* picture = nullptr;
 };

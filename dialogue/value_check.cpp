@@ -1,6 +1,7 @@
 #include "dialogue/value_check.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "console/ctrl.h"
 #include "console/number_reading.h"
@@ -26,9 +27,31 @@ int checkUpperBound(const char* word, float a, long double& value) {
   return value > a ? kValueAccepted : kValueNotAboveA;
 }
 
-int checkNumberOfParts(const char* word, long double& parts) {
-  if (checkNumber(word, parts) != kValueAccepted) return kValueNotNumber;
-  return parts > 0 ? kValueAccepted : kValueNotPositive;
+namespace {
+
+// Whether the digits after the word's point, if any, are all zeros. Checked
+// on the text: its decimal value is rounded to 64 bits, which would make
+// 4.00000000000000000001 a whole number.
+bool isWholeNumber(const char* word) {
+  const char* point = std::strchr(word, '.');
+  if (point == nullptr) return true;
+  for (const char* c = point + 1; *c != '\0'; ++c)
+    if (*c != '0') return false;
+  return true;
+}
+
+}  // namespace
+
+int checkNumberOfParts(const char* word, long long& parts) {
+  long double value = 0;
+  if (checkNumber(word, value) != kValueAccepted) return kValueNotNumber;
+  if (!(value > 0)) return kValueNotPositive;
+  if (!isWholeNumber(word)) return kValueNotWhole;
+  // Whole numbers up to kMostParts are exact in long double; a larger one
+  // cannot round down to it.
+  if (value > kMostParts) return kValueTooManyParts;
+  parts = static_cast<long long>(value);
+  return kValueAccepted;
 }
 
 const char* valueRefusalMessage(int refusal) {
@@ -38,7 +61,11 @@ const char* valueRefusalMessage(int refusal) {
     case kValueNotAboveA:
       return "\nb deve essere maggiore di a";
     case kValueNotPositive:
-      return "\nb deve essere maggiore di 0";
+      return "\nIl numero di parti deve essere maggiore di 0";
+    case kValueNotWhole:
+      return "\nIl numero di parti deve essere un numero intero";
+    case kValueTooManyParts:
+      return "\nIl numero di parti non pu\x95 superare 1000000000";
     default:
       return "";
   }

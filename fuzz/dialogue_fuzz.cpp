@@ -15,6 +15,7 @@
 
 #include "dialogue/main_menu.h"
 #include "dialogue/state.h"
+#include "integration/worker_pool.h"
 #include "testing/scripted_console.h"
 
 namespace {
@@ -41,7 +42,7 @@ bool isLargeNumberOfParts(const char* word) {
 // of tens of thousands of parts looks like a hang. That is the program doing
 // its job, not a hang, so rather than cap anything in the program the run is
 // cut there, exactly as if the typed input ended before that word. Four
-// digits still reach the blocks that are spread over threads (from 8192
+// digits still reach the blocks that are spread over threads (from 4097
 // points), and every other question still sees numbers of any length.
 class BoundedConsole : public ScriptedConsole {
  public:
@@ -94,7 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const long bound = 10000 + 1000 * static_cast<long>(size);
   BoundedConsole console(std::string(reinterpret_cast<const char*>(typed), typedSize),
                          keyPresses, bound);
+  // The threads of the runs, the same for every input, as the program's.
+  static WorkerPool pool(2);
   DialogueState state;
+  state.pool = &pool;
   try {
     mainMenuLoop(console, state);
   } catch (const ScriptEnded&) {

@@ -4,8 +4,8 @@
 # command line (-f TEXT -a 0 -b 1 -n PARTS), wall time, against
 # bench/muparser_walk, the plain single-threaded loop that walks the same
 # abscissae and evaluates the same function with a general-purpose parser.
-# The functions are those of bench/evaluation_bench and x(x)+x, whose
-# touching groups the loop writes as x*x+x. Every figure is the median of the
+# The functions are those of bench/evaluation_bench, (x)*(x)+(x) among them,
+# which the loop writes as x*x+x. Every figure is the median of the
 # rounds; the runs of one round go in a random order, so that a slower or
 # faster spell of the machine touches all of them alike.
 # With -o, another build of newton (an earlier commit's, say) is timed in
@@ -41,7 +41,7 @@ if [ ${#pairs[@]} -eq 0 ]; then
     "((x^2)*3)+1=((x^2)*3)+1"
     "cos(ln(x))=cos(ln(x))"
     "sen((x*3)+1)*2+cos(x)/5-ln(x+4)*2+12345=((((sin((x*3)+1)*2)+cos(x))/5)-ln(x+4))*2+12345"
-    "x(x)+x=x*x+x"
+    "(x)*(x)+(x)=x*x+x"
   )
 fi
 
