@@ -1,21 +1,23 @@
 #include "integration/classic_run.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
 // The walked abscissae go to the pool in chunks, through a ring of them.
-constexpr int kChunk = 8192;
+// A chunk is large enough that handing it over (a lock, and a wake-up where
+// a helper waits) costs little next to walking it.
+constexpr int kChunk = 32768;
 
-struct alignas(64) Chunk {
+struct Chunk {
   float abscissae[kChunk];
   float values[kChunk];
   unsigned char failed[kChunk];
   int count = 0;
-  // The index of the chunk whose values stand here, once they all do.
-  std::atomic<long long> evaluated{-1};
 };
 
 // The walk, on the calling thread.
@@ -24,20 +26,6 @@ struct Walk {
   bool ended = false;
   bool stalled = false;
   long long points = 0;
-
-  // Takes the abscissa x if the walk has not passed b, and moves on.
-  bool take(float* out) {
-    if (x > b) {
-      ended = true;
-      return false;
-    }
-    *out = x;
-    ++points;
-    const float next = x + step;
-    if (next == x) stalled = ended = true;
-    x = next;
-    return true;
-  }
 };
 
 // The running float sum of the values in their order.
@@ -48,7 +36,6 @@ struct OrderedSum {
   bool started = false;
   long long failed = 0;
 
-  void add(float value) { som = som + value; }
   void begin(const Chunk& chunk) {
     if (!started) first = chunk.values[0];
     started = true;
@@ -59,32 +46,75 @@ struct OrderedSum {
   }
 };
 
-void walkChunk(Walk& walk, Chunk& into) {
+// The loops below keep the abscissa and the sum in local variables: written
+// through a float pointer, a member could be the very float stored, and the
+// compiler would have to store and load it again at every step.
+
+// Walks up to room abscissae into out; gives how many.
+int walkInto(Walk& walk, float* out, int room) {
+  float x = walk.x;
+  const float b = walk.b, step = walk.step;
   int k = 0;
-  while (k < kChunk && !walk.ended && walk.take(&into.abscissae[k])) ++k;
-  into.count = k;
+  while (k < room) {
+    if (x > b) {
+      walk.ended = true;
+      break;
+    }
+    out[k++] = x;
+    const float next = x + step;
+    if (next == x) {
+      walk.stalled = walk.ended = true;
+      break;
+    }
+    x = next;
+  }
+  walk.x = x;
+  walk.points += k;
+  return k;
 }
+
+float addInOrder(float som, const float* values, int count) {
+  for (int k = 0; k < count; ++k) som = som + values[k];
+  return som;
+}
+
+void walkChunk(Walk& walk, Chunk& into) { into.count = walkInto(walk, into.abscissae, kChunk); }
 
 void addChunk(OrderedSum& sum, const Chunk& chunk) {
   sum.begin(chunk);
-  for (int k = 0; k < chunk.count; ++k) sum.add(chunk.values[k]);
+  sum.som = addInOrder(sum.som, chunk.values, chunk.count);
   sum.end(chunk);
 }
 
 // The walk of one chunk and the sum of another in one loop: the two chains
 // of additions do not depend on each other, so the processor runs them side
-// by side.
+// by side. Both go on alone where the other stops.
 void walkAndAdd(Walk& walk, Chunk& into, OrderedSum& sum, const Chunk& chunk) {
   sum.begin(chunk);
-  int k = 0;
-  int j = 0;
-  for (; j < chunk.count && k < kChunk && !walk.ended; ++j) {
-    if (walk.take(&into.abscissae[k])) ++k;
-    sum.add(chunk.values[j]);
+  float x = walk.x, som = sum.som;
+  const float b = walk.b, step = walk.step;
+  int j = 0;  // abscissae walked and values added so far
+  for (; j < chunk.count; ++j) {
+    if (x > b) {
+      walk.ended = true;
+      break;
+    }
+    into.abscissae[j] = x;
+    som = som + chunk.values[j];
+    const float next = x + step;
+    if (next == x) {
+      walk.stalled = walk.ended = true;
+      ++j;
+      break;
+    }
+    x = next;
   }
-  for (; j < chunk.count; ++j) sum.add(chunk.values[j]);
-  while (k < kChunk && !walk.ended && walk.take(&into.abscissae[k])) ++k;
-  into.count = k;
+  walk.x = x;
+  walk.points += j;
+  sum.som = addInOrder(som, chunk.values + j, chunk.count - j);
+  int walked = j;
+  if (!walk.ended) walked += walkInto(walk, into.abscissae + j, kChunk - j);
+  into.count = walked;
   sum.end(chunk);
 }
 
@@ -95,86 +125,119 @@ void evaluateChunk(const CompiledFunction& f, Chunk& chunk) {
   for (; k < chunk.count; ++k) chunk.failed[k] = evaluateCompiled(f, chunk.abscissae[k], chunk.values[k]);
 }
 
-// The chunks walked so far, with a flag once the walk is over: one word, so
-// that a helper waiting for a chunk also wakes when there will be none.
-constexpr long long kWalkOver = 1LL << 62;
-
+// The hand-over between the calling thread, which walks and sums, and the
+// helpers, which evaluate: every count below is guarded by mutex.
 struct Pipeline {
+  Pipeline(const CompiledFunction& function, int size)
+      : f(function), ringSize(size), ring(new Chunk[size]), done(size, false) {}
+
   const CompiledFunction& f;
-  int ringSize;
-  std::unique_ptr<Chunk[]> ring;
-  std::atomic<long long> walked{0};
-  std::atomic<long long> nextToClaim{0};
+  const int ringSize;
+  const std::unique_ptr<Chunk[]> ring;
+  std::mutex mutex;
+  std::condition_variable walkedMore;  // for helpers waiting for a chunk
+  std::condition_variable evaluatedOne;  // for the calling thread waiting to add
+  long long walked = 0;      // chunks walked
+  bool walkOver = false;     // no chunk will be walked after those
+  long long claimed = 0;     // chunks claimed for evaluation
+  long long evaluated = 0;   // of the first chunks, how many are evaluated in a row
+  std::vector<bool> done;    // by slot: the chunk there is evaluated
+  int helpersWaiting = 0;
+  bool leadWaiting = false;
 
   Chunk& slot(long long chunk) { return ring[chunk % ringSize]; }
 
-  void publish(long long chunks, bool over) {
-    walked.store(chunks | (over ? kWalkOver : 0), std::memory_order_release);
-    walked.notify_all();
+  void finished(long long chunk) {
+    done[chunk % ringSize] = true;
+    if (leadWaiting) evaluatedOne.notify_one();
   }
 
-  void evaluate(long long chunk) {
-    Chunk& c = slot(chunk);
-    evaluateChunk(f, c);
-    c.evaluated.store(chunk, std::memory_order_release);
-    c.evaluated.notify_all();
-  }
-
-  // A helper: claims the chunks one after the other and evaluates each once
-  // it is walked.
+  // A helper: evaluates walked chunks as long as there are any.
   void help() {
+    std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      const long long chunk = nextToClaim.fetch_add(1, std::memory_order_relaxed);
-      for (;;) {
-        const long long state = walked.load(std::memory_order_acquire);
-        if (chunk < (state & ~kWalkOver)) break;
-        if (state & kWalkOver) return;
-        walked.wait(state, std::memory_order_acquire);
+      while (claimed == walked && !walkOver) {
+        ++helpersWaiting;
+        walkedMore.wait(lock);
+        --helpersWaiting;
       }
-      evaluate(chunk);
+      if (claimed == walked) return;
+      const long long chunk = claimed++;
+      lock.unlock();
+      evaluateChunk(f, slot(chunk));
+      lock.lock();
+      finished(chunk);
     }
   }
 
-  // The calling thread evaluates a walked chunk nobody has claimed, if any.
-  bool evaluateUnclaimed(long long walkedChunks) {
-    long long chunk = nextToClaim.load(std::memory_order_relaxed);
-    while (chunk < walkedChunks &&
-           !nextToClaim.compare_exchange_weak(chunk, chunk + 1, std::memory_order_relaxed)) {
+  // A helper that sleeps is woken only when the chunks waiting for one pile
+  // up: where the awake helpers keep up with the walk, waking another would
+  // only cost the walk a system call.
+  void publish(long long chunks, bool over) {
+    std::lock_guard<std::mutex> lock(mutex);
+    walked = chunks;
+    walkOver = over;
+    if (helpersWaiting == 0) return;
+    if (over) {
+      walkedMore.notify_all();
+    } else if (walked - claimed >= 2) {
+      walkedMore.notify_one();
     }
-    if (chunk >= walkedChunks) return false;
-    evaluate(chunk);
-    return true;
   }
 
   // The calling thread: walks ahead as far as the ring allows, adds the
-  // chunks in their order as they are evaluated, and evaluates what no
-  // helper has taken while it has nothing else to do.
+  // chunks in their order as they are evaluated, and evaluates a walked
+  // chunk itself when it has nothing else to do.
   void lead(Walk& walk, OrderedSum& sum) {
     long long walkedChunks = 0, added = 0;
     for (;;) {
       const bool room = !walk.ended && walkedChunks - added < ringSize;
-      Chunk& next = slot(added);
-      const long long seen = next.evaluated.load(std::memory_order_acquire);
-      const bool ready = added < walkedChunks && seen == added;
+      bool ready, claimable;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        ready = added < walkedChunks && done[added % ringSize];
+        claimable = claimed < walked;
+        // The chunk that stood in the slot to walk into is added: no helper
+        // holds the slot.
+        if (room) done[walkedChunks % ringSize] = false;
+      }
       if (room) {
+        Chunk& into = slot(walkedChunks);
         if (ready) {
-          walkAndAdd(walk, slot(walkedChunks), sum, next);
+          walkAndAdd(walk, into, sum, slot(added));
           ++added;
         } else {
-          walkChunk(walk, slot(walkedChunks));
+          walkChunk(walk, into);
         }
         // A walk that ends on a chunk boundary leaves one empty chunk.
-        if (slot(walkedChunks).count > 0) ++walkedChunks;
+        if (into.count > 0) ++walkedChunks;
         publish(walkedChunks, walk.ended);
       } else if (ready) {
-        addChunk(sum, next);
+        addChunk(sum, slot(added));
         ++added;
       } else if (added == walkedChunks) {
         return;  // the walk is over and every chunk added
-      } else if (!evaluateUnclaimed(walkedChunks)) {
-        next.evaluated.wait(seen, std::memory_order_acquire);
+      } else if (claimable) {
+        evaluateOwn();
+      } else {
+        std::unique_lock<std::mutex> lock(mutex);
+        leadWaiting = true;
+        evaluatedOne.wait(lock, [&] { return done[added % ringSize]; });
+        leadWaiting = false;
       }
     }
+  }
+
+  void evaluateOwn() {
+    long long chunk;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (claimed == walked) return;
+      chunk = claimed++;
+    }
+    evaluateChunk(f, slot(chunk));
+    std::lock_guard<std::mutex> lock(mutex);
+    finished(chunk);
   }
 };
 
@@ -189,8 +252,8 @@ ClassicResults classicRun(const CompiledFunction& f, float a, float b, long long
 
   const long long expectedChunks = (n + 1 + kChunk - 1) / kChunk;
   const int helpers = static_cast<int>(std::min<long long>(pool.helpers(), expectedChunks - 1));
-  Pipeline pipeline{f, 2 * (helpers + 1) + 2, nullptr};
-  pipeline.ring.reset(new Chunk[pipeline.ringSize]);
+  // Room for a chunk on every helper, one being added and one being walked.
+  Pipeline pipeline(f, helpers + 3);
   pool.run(helpers, [&](int worker) {
     if (worker == 0) {
       pipeline.lead(walk, sum);

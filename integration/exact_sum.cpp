@@ -6,19 +6,17 @@
 
 #include "integration/exact_vector.h"
 
-// Two ways in. A block of 64 values whose biased exponents span at most 23
-// (subnormals counted as 1, zeros left out) sums exactly in double, in any
-// order: with e the lowest exponent, each value is an integer multiple of
-// 2^(e - 150) below 2^(e + 23 - 126), that is below 2^47 such units, so
-// every partial sum of 64 of them is an integer below 2^53 units. That sum
-// goes into blockBins[e] as an integer. Any other block, and values added
+// Two ways in. A block of 256 values whose biased exponents span at most 21,
+// or of 64 whose exponents span at most 23 (subnormals counted as 1, zeros
+// left out), sums exactly in double, in any order (exact_vector.h says why).
+// That sum goes into blockBins[e] as an integer, e the lowest exponent. Any other block, and values added
 // one at a time, go value by value into valueBins by sign and exponent, the
 // significand's magnitude (at most 2^24) with no negation.
 //
 // No bin can overflow: a block adds less than 2^53 to any one bin (64 values
 // of at most 2^24 for valueBins), and the bins are carried into total after
 // kBlocksBetweenCarries blocks, which keeps every bin below 2^63. total
-// itself holds any sum of 2^32 floats, which is below 2^161 units of 2^-149.
+// itself holds any sum of 2^32 floats, which is below 2^309 units of 2^-149.
 //
 // The double sums take subnormal floats as they are: the program leaves the
 // floating-point environment as it starts (no flushing to zero).
@@ -92,19 +90,19 @@ void addOneByOne(ExactSum& sum, const float* values, int count) {
 // As sumBlockVector (exact_vector.h), in loops the compiler can vectorize
 // with the baseline instructions: the exponents by signed comparisons (the
 // bits less 1, with a zero's -1 turned into the largest positive value), the
-// sum in four accumulators.
-bool sumBlockScalar(const float* values, long long& units, int& bin) {
+// sum in eight accumulators.
+bool sumBlockScalar(const float* values, int count, long long& units, int& bin) {
   std::int32_t largest = 0, smallestLess1 = 0x7FFFFFFF;
-  for (int j = 0; j < kSumBlock; ++j) {
+  for (int j = 0; j < count; ++j) {
     const std::int32_t magnitude = std::bit_cast<std::int32_t>(values[j]) & 0x7FFFFFFF;
     largest = std::max(largest, magnitude);
     smallestLess1 = std::min(smallestLess1, (magnitude - 1) & 0x7FFFFFFF);
   }
   const int top = largest >> 23;
   const int lowest = std::max(smallestLess1 >> 23, 1);
-  if (top - lowest > 23) return false;
+  if (top - lowest > exactSpan(count)) return false;
   double sums[8] = {};
-  for (int j = 0; j < kSumBlock; j += 8) {
+  for (int j = 0; j < count; j += 8) {
     for (int lane = 0; lane < 8; ++lane) sums[lane] += static_cast<double>(values[j + lane]);
   }
   const double sum =
@@ -118,16 +116,21 @@ bool sumBlockScalar(const float* values, long long& units, int& bin) {
   return true;
 }
 
-void addBlock(ExactSum& sum, const float* values, bool vector) {
+// Tries the block of count values as one exact double sum; gives false,
+// adding nothing, where its exponents span too far.
+bool addExactBlock(ExactSum& sum, const float* values, int count, bool vector) {
   long long units;
   int bin;
-  const bool exact =
-      vector ? sumBlockVector(values, units, bin) : sumBlockScalar(values, units, bin);
-  if (exact) {
-    sum.blockBins[bin] += units;
-  } else {
-    addOneByOne(sum, values, kSumBlock);
-  }
+  const bool exact = vector ? sumBlockVector(values, count, units, bin) : sumBlockScalar(values, count, units, bin);
+  if (!exact) return false;
+  sum.blockBins[bin] += units;
+  countBlock(sum);
+  return true;
+}
+
+void addBlock(ExactSum& sum, const float* values, bool vector) {
+  if (addExactBlock(sum, values, kSumBlock, vector)) return;
+  addOneByOne(sum, values, kSumBlock);
   countBlock(sum);
 }
 
@@ -135,6 +138,13 @@ void addBlock(ExactSum& sum, const float* values, bool vector) {
 
 void addToSum(ExactSum& sum, const float* values, int count) {
   static const bool vector = exactVectorAvailable();
+  // A long block spreads the cost of finding its span and of adding up its
+  // accumulators over four times the values; where its span is too wide for
+  // one double sum, its short blocks may still each be exact.
+  for (; count >= kLongSumBlock; count -= kLongSumBlock, values += kLongSumBlock) {
+    if (addExactBlock(sum, values, kLongSumBlock, vector)) continue;
+    for (int part = 0; part < kLongSumBlock; part += kSumBlock) addBlock(sum, values + part, vector);
+  }
   for (; count >= kSumBlock; count -= kSumBlock, values += kSumBlock) addBlock(sum, values, vector);
   if (count > 0) {
     addOneByOne(sum, values, count);

@@ -4,8 +4,9 @@
 
 // The exact sum of float values: no rounding at all, whatever their order,
 // their signs and their exponents, for up to 2^32 values. Every finite float
-// is an integer multiple of 2^-149 below 2^128, so such a sum is an integer
-// below 2^161 in units of 2^-149, which WideInteger holds. Adding is the
+// is an integer multiple of 2^-149 below 2^128, so such a sum is below 2^160
+// in magnitude: an integer below 2^309 in units of 2^-149, which WideInteger
+// holds with its sign. Adding is the
 // run's hot path; the sums of several threads merge exactly, so the result
 // is the same bytes for any split of the values.
 

@@ -82,6 +82,12 @@ std::vector<std::vector<float>> valueSets() {
     block.push_back(std::ldexp(0x1.000002p0f, 10 - span));
     sets.push_back(block);
   }
+  // The same for a long block of 256 values, whose widest span is 21.
+  for (const int span : {21, 22}) {
+    std::vector<float> block(255, 0x1.fffffep+10f);
+    block.push_back(std::ldexp(0x1.000002p0f, 10 - span));
+    sets.push_back(block);
+  }
   // All zeros, with both signs.
   sets.push_back(std::vector<float>(128, -0.0f));
   sets.back()[5] = 0.0f;
@@ -91,7 +97,7 @@ std::vector<std::vector<float>> valueSets() {
 TEST(ExactSum, EqualsTheExactSumInAnyBlocks) {
   for (const std::vector<float>& values : valueSets()) {
     const mpz_class expected = referenceUnits(values);
-    for (const int blockLength : {64, 1, 7, 100}) {
+    for (const int blockLength : {64, 1, 7, 100, 256, 300, 4096}) {
       EXPECT_EQ(sumInBlocks(values, blockLength), expected)
           << values.size() << " values starting " << values[0] << ", blocks of " << blockLength;
     }

@@ -93,32 +93,35 @@ VECTOR_CODE double sumLanes(__m256d v) {
 // (a zero becomes the largest unsigned value and drops out; a subnormal
 // gives 0 and a power of two its exponent less 1, which only makes the span
 // look wider), and the double sum of the block is exact when the span is at
-// most 23.
-VECTOR_CODE bool sumBlockVector(const float* values, long long& units, int& bin) {
+// most exactSpan(count).
+VECTOR_CODE bool sumBlockVector(const float* values, int count, long long& units, int& bin) {
   const __m256i magnitudeMask = _mm256_set1_epi32(0x7FFFFFFF);
   const __m256i one = _mm256_set1_epi32(1);
   __m256i largest = _mm256_setzero_si256();
   __m256i smallestLess1 = _mm256_set1_epi32(-1);
-  __m256d sums[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(),
-                     _mm256_setzero_pd()};
-  for (int j = 0; j < kSumBlock; j += 16) {
-    for (int half = 0; half < 2; ++half) {
-      const float* eight = values + j + 8 * half;
+  // Eight chains of additions, so that their latencies overlap.
+  __m256d sums[8];
+  for (__m256d& s : sums) s = _mm256_setzero_pd();
+  for (int j = 0; j < count; j += 32) {
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      const float* eight = values + j + 8 * quarter;
       const __m256i magnitudes = _mm256_and_si256(
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(eight)), magnitudeMask);
       largest = _mm256_max_epu32(largest, magnitudes);
       smallestLess1 = _mm256_min_epu32(smallestLess1, _mm256_sub_epi32(magnitudes, one));
-      sums[2 * half] = _mm256_add_pd(sums[2 * half], _mm256_cvtps_pd(_mm_loadu_ps(eight)));
-      sums[2 * half + 1] =
-          _mm256_add_pd(sums[2 * half + 1], _mm256_cvtps_pd(_mm_loadu_ps(eight + 4)));
+      sums[2 * quarter] = _mm256_add_pd(sums[2 * quarter], _mm256_cvtps_pd(_mm_loadu_ps(eight)));
+      sums[2 * quarter + 1] =
+          _mm256_add_pd(sums[2 * quarter + 1], _mm256_cvtps_pd(_mm_loadu_ps(eight + 4)));
     }
   }
   const int top = static_cast<int>(maxLane(largest) >> 23);
   int lowest = static_cast<int>(minLane(smallestLess1) >> 23);
   if (lowest < 1) lowest = 1;
-  if (top - lowest > 23) return false;
-  const double sum =
-      sumLanes(_mm256_add_pd(_mm256_add_pd(sums[0], sums[1]), _mm256_add_pd(sums[2], sums[3])));
+  if (top - lowest > exactSpan(count)) return false;
+  const __m256d total = _mm256_add_pd(
+      _mm256_add_pd(_mm256_add_pd(sums[0], sums[1]), _mm256_add_pd(sums[2], sums[3])),
+      _mm256_add_pd(_mm256_add_pd(sums[4], sums[5]), _mm256_add_pd(sums[6], sums[7])));
+  const double sum = sumLanes(total);
   if (sum == 0) {
     units = 0;
     bin = 1;

@@ -24,9 +24,17 @@ bool exactVectorAvailable();
 void estimateAbscissaeVector(const Grid& grid, long long first, int count, double bound, float* out,
                              std::uint64_t* unsure);
 
-// A block of 64 finite floats whose biased exponents (subnormals counted as
-// 1, zeros left out) span at most 23 has an exact sum of units * 2^(bin -
-// 150); for such a block sets units and bin (1 to 254) and gives true, for
-// any other block gives false. Only where exactVectorAvailable().
+// The largest span of biased exponents (subnormals counted as 1, zeros left
+// out) for which the sum of count floats is exact in double, in any order:
+// with e the lowest exponent, every value is an integer multiple of 2^(e -
+// 150) below 2^(e + span + 24) such units, and count of them stay below
+// 2^53 units while count * 2^(span + 24) does.
 constexpr int kSumBlock = 64;
-bool sumBlockVector(const float* values, long long& units, int& bin);
+constexpr int kLongSumBlock = 256;
+constexpr int exactSpan(int count) { return count == kLongSumBlock ? 21 : 23; }
+
+// A block of count (kSumBlock or kLongSumBlock) finite floats whose biased
+// exponents span at most exactSpan(count) has an exact sum of units * 2^(bin
+// - 150); for such a block sets units and bin (1 to 254) and gives true, for
+// any other block gives false. Only where exactVectorAvailable().
+bool sumBlockVector(const float* values, int count, long long& units, int& bin);

@@ -18,4 +18,4 @@ void estimateAbscissaeVector(const Grid&, long long, int count, double, float* o
   if (count % 64 != 0) unsure[words - 1] = (std::uint64_t{1} << (count % 64)) - 1;
 }
 
-bool sumBlockVector(const float*, long long&, int&) { return false; }
+bool sumBlockVector(const float*, int, long long&, int&) { return false; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -45,11 +46,14 @@ int evaluateBlock(const CompiledFunction& f, const Grid& grid, long long first, 
     } else {
       evaluateTail(f, block.abscissae + k, batch, block.values + k, block.failed + k);
     }
-    // The sum takes each batch while it is still in the cache.
-    addToSum(totals.sum, block.values + k, batch);
   }
+  // The block's values are still in the cache.
+  addToSum(totals.sum, block.values, count);
+  // Most runs have no failed point: one fast search finds that.
   int failures = 0;
-  for (int k = 0; k < count; ++k) failures += block.failed[k];
+  if (std::memchr(block.failed, 1, count) != nullptr) {
+    for (int k = 0; k < count; ++k) failures += block.failed[k];
+  }
   totals.failed += failures;
   return failures;
 }

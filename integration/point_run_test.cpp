@@ -119,16 +119,22 @@ TEST(PointRun, TheObserverSeesEveryPointOnce) {
   EXPECT_GT(totals.failed, 0);
 }
 
-// The calling thread tells how far the run has come, never backwards, and
-// at most every point.
+// The calling thread tells how far the run has come after each block it
+// evaluates, never backwards; alone, it tells of every block.
 TEST(PointRun, ProgressGrowsUpToThePoints) {
   const CompiledFunction f = compiled("x");
   const Grid grid = makeGrid(0, 1, 40 * kRunBlock);
-  WorkerPool pool(2);
-  std::vector<long long> seen;
-  evaluateGrid(f, grid, pool, nullptr, [&](long long done) { seen.push_back(done); });
-  ASSERT_FALSE(seen.empty());
-  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-  EXPECT_LE(seen.back(), grid.n + 1);
-  EXPECT_GT(seen.front(), 0);
+  for (int helpers : {0, 2}) {
+    WorkerPool pool(helpers);
+    std::vector<long long> seen;
+    evaluateGrid(f, grid, pool, nullptr, [&](long long done) { seen.push_back(done); });
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << helpers;
+    if (!seen.empty()) {
+      EXPECT_LE(seen.back(), grid.n + 1) << helpers;
+    }
+    if (helpers == 0) {
+      EXPECT_EQ(seen.size(), 41u);
+      EXPECT_EQ(seen.back(), grid.n + 1);
+    }
+  }
 }
