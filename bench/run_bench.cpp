@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
 #include <memory>
 
 #include "evaluator/compiled_function.h"
@@ -21,20 +19,12 @@
 #include "integration/classic_run.h"
 #include "integration/point_run.h"
 #include "integration/worker_pool.h"
+#include "testing/compiled_text.h"
+#include "testing/compiled_text.h"
 
 namespace {
 
 const char* const kFunctions[] = {"x", "sen(x)+2"};
-
-CompiledFunction compiled(const char* text) {
-  char funzione[kTextSize];
-  std::memset(funzione, ' ', kTextSize);
-  const int lung = static_cast<int>(std::strlen(text));
-  std::memcpy(funzione, text, lung);
-  CompiledFunction f;
-  compileFunction(funzione, lung, f);
-  return f;
-}
 
 void perPoint(benchmark::State& state, long long points) {
   state.counters["per_point"] = benchmark::Counter(static_cast<double>(state.iterations() * points),
@@ -48,7 +38,7 @@ int helpersOf(const benchmark::State& state) {
 
 // The whole run: what evaluateGrid does for the report.
 void BM_Run(benchmark::State& state) {
-  const CompiledFunction f = compiled(kFunctions[state.range(0)]);
+  const CompiledFunction f = compiledFromText(kFunctions[state.range(0)]);
   const long long n = state.range(1);
   const Grid grid = makeGrid(0, 1, n);
   WorkerPool pool(helpersOf(state));
@@ -63,7 +53,7 @@ void BM_Run(benchmark::State& state) {
 // The same blocks and batches without the exact sum: what the run would cost
 // if its sum were free.
 void BM_EvaluationAlone(benchmark::State& state) {
-  const CompiledFunction f = compiled(kFunctions[state.range(0)]);
+  const CompiledFunction f = compiledFromText(kFunctions[state.range(0)]);
   const long long n = state.range(1);
   const Grid grid = makeGrid(0, 1, n);
   const long long points = n + 1;
@@ -86,7 +76,7 @@ void BM_EvaluationAlone(benchmark::State& state) {
 // The float arithmetic of the comparison: the walk and the ordered float
 // sum on the calling thread, the evaluation on the pool.
 void BM_ClassicRun(benchmark::State& state) {
-  const CompiledFunction f = compiled(kFunctions[state.range(0)]);
+  const CompiledFunction f = compiledFromText(kFunctions[state.range(0)]);
   const long long n = state.range(1);
   WorkerPool pool(helpersOf(state));
   for (auto _ : state) {

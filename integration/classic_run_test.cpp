@@ -2,22 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "console/float_format.h"
+#include "testing/compiled_text.h"
 
 namespace {
-
-CompiledFunction compiled(const char* text) {
-  char funzione[kTextSize];
-  std::memset(funzione, ' ', kTextSize);
-  const int lung = static_cast<int>(std::strlen(text));
-  std::memcpy(funzione, text, lung);
-  CompiledFunction f;
-  compileFunction(funzione, lung, f);
-  return f;
-}
 
 std::string shown(float value) {
   char text[64];
@@ -45,7 +35,7 @@ TEST(ClassicRun, GivesWhatFloatArithmeticGives) {
   };
   WorkerPool pool(std::max(usableCores() - 1, 1));
   for (const Case& c : cases) {
-    const ClassicResults r = classicRun(compiled(c.function), c.a, c.b, c.n, nullptr, pool);
+    const ClassicResults r = classicRun(compiledFromText(c.function), c.a, c.b, c.n, nullptr, pool);
     const std::string label = std::string(c.function) + " n " + std::to_string(c.n);
     EXPECT_FALSE(r.stalled) << label;
     EXPECT_EQ(r.points, c.points) << label;
@@ -61,24 +51,24 @@ TEST(ClassicRun, GivesWhatFloatArithmeticGives) {
 TEST(ClassicRun, TheErrorUsesTheUnroundedMean) {
   WorkerPool pool(1);
   const float half = 0.5f, zero = 0;
-  const ClassicResults r = classicRun(compiled("x"), 0, 1, 3, &half, pool);
+  const ClassicResults r = classicRun(compiledFromText("x"), 0, 1, 3, &half, pool);
   ASSERT_TRUE(r.errorDefined);
   EXPECT_EQ(shown(r.error), "-2.980232e-06");
-  EXPECT_FALSE(classicRun(compiled("x"), 0, 1, 3, &zero, pool).errorDefined);
+  EXPECT_FALSE(classicRun(compiledFromText("x"), 0, 1, 3, &zero, pool).errorDefined);
 }
 
 // A step of 0 (b stored equal to a) or one below half the float spacing at
 // some abscissa never passes b: the walk says so instead of summing.
 TEST(ClassicRun, AStepThatCannotAdvanceStalls) {
   WorkerPool pool(2);
-  EXPECT_TRUE(classicRun(compiled("x"), 1, 1, 10, nullptr, pool).stalled);
-  EXPECT_TRUE(classicRun(compiled("x"), 1, 2, 1000000000, nullptr, pool).stalled);
-  EXPECT_FALSE(classicRun(compiled("x"), 1, 2, 1000000, nullptr, pool).stalled);
+  EXPECT_TRUE(classicRun(compiledFromText("x"), 1, 1, 10, nullptr, pool).stalled);
+  EXPECT_TRUE(classicRun(compiledFromText("x"), 1, 2, 1000000000, nullptr, pool).stalled);
+  EXPECT_FALSE(classicRun(compiledFromText("x"), 1, 2, 1000000, nullptr, pool).stalled);
 }
 
 // Every thread count gives the same walk and the same float sum.
 TEST(ClassicRun, EveryThreadCountGivesTheSameResults) {
-  const CompiledFunction f = compiled("rad(x)");
+  const CompiledFunction f = compiledFromText("rad(x)");
   WorkerPool none(0), many(std::max(usableCores() - 1, 3));
   const ClassicResults alone = classicRun(f, -1, 7, 300000, nullptr, none);
   const ClassicResults shared = classicRun(f, -1, 7, 300000, nullptr, many);

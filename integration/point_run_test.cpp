@@ -3,23 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace {
+#include "testing/compiled_text.h"
 
-CompiledFunction compiled(const char* text) {
-  char funzione[kTextSize];
-  std::memset(funzione, ' ', kTextSize);
-  const int lung = static_cast<int>(std::strlen(text));
-  std::memcpy(funzione, text, lung);
-  CompiledFunction f;
-  compileFunction(funzione, lung, f);
-  return f;
-}
+namespace {
 
 bool sameInteger(const WideInteger& x, const WideInteger& y) {
   return std::equal(x.limb, x.limb + kWideLimbs, y.limb);
@@ -85,7 +76,7 @@ TEST(PointRun, EveryThreadCountGivesTheSameTotals) {
   };
   WorkerPool none(0), one(1), many(std::max(usableCores() - 1, 3));
   for (const Case& c : cases) {
-    const CompiledFunction f = compiled(c.function);
+    const CompiledFunction f = compiledFromText(c.function);
     const Grid grid = makeGrid(c.a, c.b, c.n);
     const PointTotals expected = serialTotals(f, grid);
     for (WorkerPool* pool : {&none, &one, &many}) {
@@ -102,7 +93,7 @@ TEST(PointRun, EveryThreadCountGivesTheSameTotals) {
 // The observer sees each point once, in blocks that cover x_0 .. x_n, with
 // the abscissae, values and failures the run used.
 TEST(PointRun, TheObserverSeesEveryPointOnce) {
-  const CompiledFunction f = compiled("rad(x)");
+  const CompiledFunction f = compiledFromText("rad(x)");
   const Grid grid = makeGrid(-1, 3, 5 * kRunBlock + 17);
   WorkerPool pool(3);
   BlockRecorder recorder(f, grid);
@@ -122,7 +113,7 @@ TEST(PointRun, TheObserverSeesEveryPointOnce) {
 // The calling thread tells how far the run has come after each block it
 // evaluates, never backwards; alone, it tells of every block.
 TEST(PointRun, ProgressGrowsUpToThePoints) {
-  const CompiledFunction f = compiled("x");
+  const CompiledFunction f = compiledFromText("x");
   const Grid grid = makeGrid(0, 1, 40 * kRunBlock);
   for (int helpers : {0, 2}) {
     WorkerPool pool(helpers);
