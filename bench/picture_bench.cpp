@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/picture.h"
-#include "dialogue/picture_points.h"
+#include "picture/picture.h"
+#include "picture/picture_points.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "console/choice.h"
 
 #include "console/ctrl.h"
-#include "console/number_reading.h"
+#include "base/number_reading.h"
 
 int readChoice(Console& console, int first, int last) {
   char Input[kInputSize];

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "console/float_format.h"
+#include "base/float_format.h"
 
 void Console::writeFloat(float value) {
   char text[kFloatTextSize];

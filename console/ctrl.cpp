@@ -1,6 +1,6 @@
 #include "console/ctrl.h"
 
-#include "console/characters.h"
+#include "base/characters.h"
 #include "console/console.h"
 
 namespace {

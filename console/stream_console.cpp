@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 void StreamConsole::writeText(const char* text) {
   std::string utf8;

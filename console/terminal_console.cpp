@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/io_fault.h"
 #include "console/terminal_mode.h"
 #include "console/word_reader.h"

@@ -171,13 +171,3 @@ bool inForeground(int fd) {
 int timesContinued() { return continued; }
 
 void setEraseLineOnStop(bool on) { eraseLineOnStop = on ? 1 : 0; }
-
-SignalsHeldFromNewThreads::SignalsHeldFromNewThreads() {
-  sigset_t all;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before_);
-}
-
-SignalsHeldFromNewThreads::~SignalsHeldFromNewThreads() {
-  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-}

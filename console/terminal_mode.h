@@ -36,19 +36,3 @@ int timesContinued();
 // While on, a stop first erases the line the cursor is on (the progress
 // line), so that the shell's messages do not land on it.
 void setEraseLineOnStop(bool on);
-
-// While one lives, the calling thread blocks every signal, so the threads it
-// starts meanwhile take none: a signal meant for the program (a stop at a
-// key wait, an interruption) then reaches the thread that reads the input,
-// as in a program of one thread, which the handling above relies on.
-// Signals that arrive meanwhile wait and are taken when it ends.
-class SignalsHeldFromNewThreads {
- public:
-  SignalsHeldFromNewThreads();
-  ~SignalsHeldFromNewThreads();
-  SignalsHeldFromNewThreads(const SignalsHeldFromNewThreads&) = delete;
-  SignalsHeldFromNewThreads& operator=(const SignalsHeldFromNewThreads&) = delete;
-
- private:
-  sigset_t before_;  // the caller's own mask
-};

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "dialogue/picture_format.h"
+#include "picture/picture_format.h"
 
 #ifndef NEWTON_VERSION
 #error "NEWTON_VERSION must come from the build (project version)"

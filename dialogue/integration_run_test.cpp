@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "console/float_format.h"
+#include "base/float_format.h"
 #include "evaluator/point_eval.h"
 #include "integration/abscissae.h"
 #include "integration/exact_sum.h"

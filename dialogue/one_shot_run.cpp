@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/cp437.h"
-#include "dialogue/comparison_report.h"
+#include "base/cp437.h"
+#include "report/comparison_report.h"
 #include "dialogue/integration_run.h"
 #include "dialogue/parts_run.h"
 #include "dialogue/run_picture.h"

@@ -1,7 +1,7 @@
 #include "dialogue/parts_run.h"
 
 #include "dialogue/integration_run.h"
-#include "dialogue/parts_table.h"
+#include "report/parts_table.h"
 #include "evaluator/compiled_function.h"
 
 void runPartsTable(Console& out, const DialogueState& s, const PartsList& list, bool theoreticalValueKnown,

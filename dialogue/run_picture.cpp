@@ -4,10 +4,10 @@
 #include <string>
 #include <system_error>
 
-#include "console/cp437.h"
-#include "console/terminal_mode.h"
-#include "dialogue/heap_ready.h"
-#include "dialogue/png_strips.h"
+#include "base/cp437.h"
+#include "base/signals_held.h"
+#include "picture/heap_ready.h"
+#include "picture/png_strips.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "dialogue/picture.h"
+#include "picture/picture.h"
 #include "editor/function_entry.h"
 #include "integration/classic_run.h"
 #include "integration/exact_results.h"

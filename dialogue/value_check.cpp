@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/ctrl.h"
-#include "console/number_reading.h"
+#include "base/number_reading.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "editor/ctrl_irt.h"
 
-#include "console/characters.h"
+#include "base/characters.h"
 #include "evaluator/text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "editor/element_step.h"
 #include "editor/function_text.h"
 #include "editor/to_give.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/platform_config.h"
+#include "base/platform_config.h"
 #include "evaluator/group_scan.h"
 
 // The operations are defined by their x87 extended results rounded to float.

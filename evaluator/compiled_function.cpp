@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "console/characters.h"
-#include "console/number_reading.h"
+#include "base/characters.h"
+#include "base/number_reading.h"
 #include "evaluator/arithmetic.h"
 #include "evaluator/compiled_batch_vector.h"
 #include "evaluator/field_value.h"

@@ -1,6 +1,6 @@
 #include "evaluator/field_value.h"
 
-#include "console/number_reading.h"
+#include "base/number_reading.h"
 #include "evaluator/number_text.h"
 
 namespace field_detail {

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "console/platform_config.h"
+#include "base/platform_config.h"
 
 // The reading is one long double division rounded as the decimal reading
 // rounds: both are x87 extended.

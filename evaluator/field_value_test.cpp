@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-#include "console/platform_config.h"
+#include "base/platform_config.h"
 #include "evaluator/compiled_batch_vector.h"
 
 namespace {

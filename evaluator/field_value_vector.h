@@ -23,7 +23,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "console/platform_config.h"
+#include "base/platform_config.h"
 #include "evaluator/field_value.h"
 #include "evaluator/vector_lanes.h"
 

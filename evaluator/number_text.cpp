@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "console/characters.h"
-#include "console/number_reading.h"
+#include "base/characters.h"
+#include "base/number_reading.h"
 #include "evaluator/text.h"
 
 namespace {

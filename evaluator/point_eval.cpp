@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/number_reading.h"
+#include "base/number_reading.h"
 #include "evaluator/number_text.h"
 #include "evaluator/reduction.h"
 #include "evaluator/text.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/characters.h"
+#include "base/characters.h"
 #include "evaluator/arithmetic.h"
 #include "evaluator/group_scan.h"
 #include "evaluator/number_text.h"

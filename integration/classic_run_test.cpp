@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/float_format.h"
+#include "base/float_format.h"
 #include "testing/compiled_text.h"
 
 namespace {

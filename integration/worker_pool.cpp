@@ -1,12 +1,10 @@
 #include "integration/worker_pool.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <system_error>
 
-#include "console/platform_config.h"
+#include "base/platform_config.h"
+#include "base/signals_held.h"
 
 #if NEWTON_HAVE_SCHED_GETAFFINITY
 #include <sched.h>
@@ -20,29 +18,8 @@ int usableCores() {
   return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
 }
 
-namespace {
-
-// While one lives, the calling thread blocks every signal; the threads it
-// starts meanwhile inherit that mask and keep it.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before_);
-  }
-  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t before_;
-};
-
-}  // namespace
-
 WorkerPool::WorkerPool(int helpers, const ThreadStarter& startThread) {
-  const SignalsBlocked blocked;
+  const SignalsHeldFromNewThreads held;
   threads_.reserve(std::max(helpers, 0));
   for (int worker = 1; worker <= helpers; ++worker) {
     auto body = [this, worker] { helperLoop(worker); };

@@ -1,6 +1,6 @@
 #include "testing/scripted_console.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/word_reader.h"
 
 namespace {

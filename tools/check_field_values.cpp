@@ -27,7 +27,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "console/platform_config.h"
+#include "base/platform_config.h"
 #include "evaluator/compiled_batch_vector.h"
 #include "evaluator/field_value.h"
 #include "evaluator/number_text.h"

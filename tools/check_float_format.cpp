@@ -21,7 +21,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "console/float_format.h"
+#include "base/float_format.h"
 #include "tools/float_sweep.h"
 
 namespace {

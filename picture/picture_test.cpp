@@ -1,0 +1,430 @@
+#include "picture/picture.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/scratch_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PictureTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
+
+  std::string path(const char* name) const { return folder_.path(name); }
+  std::vector<std::string> entries() const { return folder_.entries(); }
+
+  ScratchFolder folder_{"picture_test"};
+};
+
+std::unique_ptr<PicturePoints> collect(float a, float b, const std::vector<float>& xs, const std::vector<float>& values,
+                                       const std::vector<unsigned char>& failed) {
+  auto p = std::make_unique<PicturePoints>();
+  startPicturePoints(*p, a, b, kPictureColumns);
+  addPicturePoints(*p, xs.data(), values.data(), failed.data(), static_cast<int>(xs.size()));
+  return p;
+}
+
+// x = 0..4 with the values 1, 3, 2, (failed), 2.5: the first rectangle is
+// taller in the right-point sum, the second in the left-point sum, and the
+// failed point leaves the graph broken between x = 2 and x = 4.
+std::unique_ptr<PicturePoints> fivePoints() {
+  return collect(0, 4, {0, 1, 2, 3, 4}, {1, 3, 2, 0, 2.5f}, {0, 0, 0, 1, 0});
+}
+
+PictureCaption captionFor(const char* text) {
+  PictureCaption c;
+  c.funzione = text;
+  c.lung = static_cast<int>(std::strlen(text));
+  c.a = 0;
+  c.b = 4;
+  c.parts = "4";
+  c.h = 1;
+  c.eccesso = 7.5f;
+  c.difetto = 6;
+  c.medio = 6.75f;
+  c.hasTheoretical = true;
+  c.intT = 7;
+  c.errorDefined = true;
+  c.error = 3.571429f;
+  return c;
+}
+
+struct Rgb {
+  double r, g, b;
+};
+
+// colour laid over what is below, as cairo does.
+Rgb over(const PictureColour& colour, Rgb below) {
+  return {colour.a * colour.r + (1 - colour.a) * below.r, colour.a * colour.g + (1 - colour.a) * below.g,
+          colour.a * colour.b + (1 - colour.a) * below.b};
+}
+
+class Png {
+ public:
+  explicit Png(const std::string& file) : surface_(cairo_image_surface_create_from_png(file.c_str())) {}
+  ~Png() { cairo_surface_destroy(surface_); }
+  bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+  // The pixel at column x of row y as 0x00RRGGBB.
+  std::uint32_t pixel(int x, int y) const {
+    cairo_surface_flush(surface_);
+    const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff;
+  }
+  Rgb at(double x, double y) const {
+    cairo_surface_flush(surface_);
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface_) + static_cast<int>(y) * cairo_image_surface_get_stride(surface_);
+    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[static_cast<int>(x)];
+    return {((pixel >> 16) & 255) / 255.0, ((pixel >> 8) & 255) / 255.0, (pixel & 255) / 255.0};
+  }
+
+ private:
+  cairo_surface_t* surface_;
+};
+
+void expectColour(const Rgb& got, const Rgb& want, const char* what) {
+  constexpr double kTolerance = 3.0 / 255;
+  EXPECT_NEAR(got.r, want.r, kTolerance) << what;
+  EXPECT_NEAR(got.g, want.g, kTolerance) << what;
+  EXPECT_NEAR(got.b, want.b, kTolerance) << what;
+}
+
+bool isGraph(const Rgb& c) { return c.r < 0.2 && c.g < 0.2 && c.b < 0.2; }
+
+// Read back at computed pixel positions: the inside of a rectangle of each
+// sum alone, of both, the background, the graph, and the gap and the mark of
+// the failed point.
+TEST_F(PictureTest, PngShowsEachSumsRectanglesTheGraphAndTheGapOfAFailedPoint) {
+  const auto points = fivePoints();
+  char reason[kPictureReasonSize] = "";
+  const std::string file = path("p.png");
+  ASSERT_EQ(writePicture(file.c_str(), *points, captionFor("x"), reason), 0) << reason;
+  Png png(file);
+  ASSERT_TRUE(png.ok());
+  PictureFrame f;
+  framePicture(*points, f);
+  auto at = [&](double x, double y) { return png.at(pictureX(f, x), pictureY(f, y)); };
+
+  const Rgb white = {1, 1, 1};
+  const Rgb excess = over(kExcessColour, white);
+  expectColour(at(0.2, 2.2), excess, "right-point sum alone");
+  expectColour(at(1.2, 2.3), over(kDefectColour, white), "left-point sum alone");
+  expectColour(at(0.5, 0.5), over(kDefectColour, excess), "both sums");
+  expectColour(at(2.5, 3.1), white, "background");
+  expectColour(at(3, 0), {kFailedColour.r, kFailedColour.g, kFailedColour.b}, "mark of the failed point");
+
+  // The graph runs from (1, 3) to (2, 2); nothing of it between 2 and 4.
+  bool graphFound = false;
+  for (int dy = -3; dy <= 3; ++dy)
+    graphFound |= isGraph(png.at(pictureX(f, 1.5), pictureY(f, 2.5) + dy));
+  EXPECT_TRUE(graphFound);
+  for (double x : {2.5, 3.5})
+    for (double y = f.top + 2; y < f.bottom - 2; ++y)
+      ASSERT_FALSE(isGraph(png.at(pictureX(f, x), y))) << "x " << x << " pixel row " << y;
+}
+
+bool graphNear(const Png& png, double x, double y) {
+  for (int dx = -2; dx <= 2; ++dx)
+    for (int dy = -2; dy <= 2; ++dy)
+      if (isGraph(png.at(x + dx, y + dy))) return true;
+  return false;
+}
+
+// Past the point limit the sums are step outlines over pixel columns: here
+// 20,001 points of 1 on [0, 1], a spike of 10 at one point, and the points
+// from 0.7 to 0.8 failed. The spike stays in the graph and in both outlines,
+// the failed points stand at 0 in both and leave the graph broken.
+std::unique_ptr<PicturePoints> spikeAndFailedPoints() {
+  constexpr int kCount = 20001;
+  std::vector<float> xs(kCount), values(kCount, 1);
+  std::vector<unsigned char> failed(kCount, 0);
+  for (int k = 0; k < kCount; ++k) {
+    xs[k] = static_cast<float>(k) / (kCount - 1);
+    if (xs[k] >= 0.7f && xs[k] <= 0.8f) {
+      failed[k] = 1;
+      values[k] = 0;
+    }
+  }
+  const int spike = 6000;  // x = 0.3
+  values[spike] = 10;
+  return collect(0, 1, xs, values, failed);
+}
+
+TEST_F(PictureTest, DecimatedPngKeepsTheSpikeAndShowsFailedPointsAsGapsAtZero) {
+  const auto points = spikeAndFailedPoints();
+  ASSERT_TRUE(points->decimated);
+  char reason[kPictureReasonSize] = "";
+  const std::string file = path("many.png");
+  ASSERT_EQ(writePicture(file.c_str(), *points, captionFor("x"), reason), 0) << reason;
+  Png png(file);
+  ASSERT_TRUE(png.ok());
+  PictureFrame f;
+  framePicture(*points, f);
+  auto at = [&](double x, double y) { return png.at(pictureX(f, x), pictureY(f, y)); };
+
+  const Rgb white = {1, 1, 1};
+  const Rgb both = over(kDefectColour, over(kExcessColour, white));
+  expectColour(at(0.5, 0.5), both, "both sums");
+  expectColour(at(0.5, 5), white, "above the function");
+  expectColour(at(0.75, 0.5), white, "failed points stand at 0");
+  EXPECT_TRUE(graphNear(png, pictureX(f, 0.3), pictureY(f, 9))) << "the spike";
+  EXPECT_TRUE(graphNear(png, pictureX(f, 0.5), pictureY(f, 1))) << "the graph";
+  for (double y = f.top + 2; y < f.bottom - 2; ++y)
+    ASSERT_FALSE(isGraph(png.at(pictureX(f, 0.75), y))) << "pixel row " << y;
+  expectColour(at(0.75, 0), {kFailedColour.r, kFailedColour.g, kFailedColour.b}, "mark of the failed points");
+}
+
+// Checked by the tools a person would use: a real XML parser, a PDF reader.
+TEST_F(PictureTest, SvgIsWellFormedAndPdfIsValid) {
+  const auto points = fivePoints();
+  char reason[kPictureReasonSize] = "";
+  for (const char* name : {"p.svg", "p.pdf"})
+    ASSERT_EQ(writePicture(path(name).c_str(), *points, captionFor("sen(x)+2"), reason), 0) << reason;
+  EXPECT_EQ(std::system(("xmllint --noout " + path("p.svg")).c_str()), 0);
+  EXPECT_EQ(std::system(("pdfinfo " + path("p.pdf") + " >/dev/null").c_str()), 0);
+}
+
+// Run points of sen(37x) on [0, 1] in blocks of 2^16.
+std::unique_ptr<PicturePoints> manyPoints(int count) {
+  auto p = std::make_unique<PicturePoints>();
+  startPicturePoints(*p, 0, 1, kPictureColumns);
+  constexpr int kBlock = 1 << 16;
+  std::vector<float> xs(kBlock), values(kBlock);
+  std::vector<unsigned char> failed(kBlock, 0);
+  for (int k = 0; k < count; k += kBlock) {
+    const int n = std::min(kBlock, count - k);
+    for (int j = 0; j < n; ++j) {
+      xs[j] = static_cast<float>(k + j) / (count - 1);
+      values[j] = static_cast<float>(std::sin(xs[j] * 37.0));
+    }
+    addPicturePoints(*p, xs.data(), values.data(), failed.data(), n);
+  }
+  return p;
+}
+
+TEST_F(PictureTest, ManyPointsGiveAFileOfTheSameSize) {
+  char reason[kPictureReasonSize] = "";
+  ASSERT_EQ(writePicture(path("small.svg").c_str(), *manyPoints(10001), captionFor("sen(x*37)"), reason), 0);
+  ASSERT_EQ(writePicture(path("large.svg").c_str(), *manyPoints(2000001), captionFor("sen(x*37)"), reason), 0);
+  const double small = fs::file_size(path("small.svg")), large = fs::file_size(path("large.svg"));
+  EXPECT_LT(large, small * 1.2);
+  EXPECT_GT(large, small * 0.8);
+}
+
+// A target that cannot be written: the reason, and nothing left behind.
+TEST_F(PictureTest, AFailedWriteGivesTheReasonAndLeavesNoTemporaryFile) {
+  std::ofstream(path("file.txt")) << "not a folder";
+  fs::create_directory(path("folder.png"));
+  std::ofstream(path("folder.png") + "/inside") << "kept";
+  const auto before = entries();
+  const struct {
+    std::string file;
+    const char* reason;
+  } cases[] = {
+      {path("missing/p.png"), "la cartella non esiste"},
+      {path("file.txt/p.png"), "un elemento del percorso non \x8A una cartella"},
+      {path("folder.png"), "al suo posto c'\x8A una cartella"},
+      {path("p.gif"), "formato non supportato (si usa .svg, .png o .pdf)"},
+  };
+  const auto points = fivePoints();
+  for (const auto& c : cases) {
+    char reason[kPictureReasonSize] = "";
+    EXPECT_EQ(writePicture(c.file.c_str(), *points, captionFor("x"), reason), 1) << c.file;
+    EXPECT_STREQ(reason, c.reason) << c.file;
+    EXPECT_EQ(entries(), before) << c.file;
+  }
+  EXPECT_TRUE(fs::exists(path("folder.png") + "/inside"));
+}
+
+// The file size limit stops each format part way through its writing: the
+// earlier picture stays as it was, and nothing else is left.
+TEST_F(PictureTest, AWriteThatFailsPartWayLeavesTheEarlierPictureAsItWas) {
+  const auto points = fivePoints();
+  for (const char* name : {"p.png", "p.svg", "p.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string earlier(3000, 'e');
+    std::ofstream(path(name)) << earlier;
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    char reason[kPictureReasonSize] = "";
+    const int status = writePicture(path(name).c_str(), *points, captionFor("x"), reason);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(status, 1);
+    EXPECT_STREQ(reason, "file troppo grande");
+    std::ifstream in(path(name));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), earlier);
+    EXPECT_EQ(entries(), std::vector<std::string>{name});
+    fs::remove(path(name));
+  }
+}
+
+// The temporary file's name does not grow with the target's: a name at the
+// system's limit is written.
+TEST_F(PictureTest, ANameAtTheLengthLimitIsWritten) {
+  const std::string name = std::string(255 - 4, 'n') + ".svg";
+  char reason[kPictureReasonSize] = "";
+  ASSERT_EQ(writePicture(path(name.c_str()).c_str(), *fivePoints(), captionFor("x"), reason), 0) << reason;
+  EXPECT_EQ(entries(), std::vector<std::string>{name});
+}
+
+// The image that startPicture makes ahead changes nothing in the PNG,
+// however often it serves.
+TEST_F(PictureTest, APngStartedAheadIsTheSame) {
+  const auto points = fivePoints();
+  auto bytes = [&](const char* name) {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  char reason[kPictureReasonSize] = "";
+  ASSERT_EQ(writePicture(path("plain.png").c_str(), *points, captionFor("x"), reason), 0) << reason;
+  PictureStart start;
+  startPicture(kPicturePng, start);
+  for (const char* name : {"first.png", "second.png"}) {
+    ASSERT_EQ(writePicture(path(name).c_str(), *points, captionFor("x"), reason, &start), 0) << reason;
+    EXPECT_TRUE(bytes(name) == bytes("plain.png")) << name;
+  }
+  endPictureStart(start);
+}
+
+// The PNG is drawn and compressed in strips of rows on several threads:
+// whatever the strips, every pixel is that of the picture drawn whole (one
+// strip), for every rectangle drawn, for step outlines with a spike and
+// failed points, and for a graph that crosses many strips. The strip counts
+// cut through the graph, the text and the rectangles' edges at rows of
+// every kind, down to strips of one row.
+TEST_F(PictureTest, APngInStripsHasThePixelsOfThePictureDrawnWhole) {
+  std::vector<std::unique_ptr<PicturePoints>> pictures;
+  pictures.push_back(fivePoints());
+  pictures.push_back(spikeAndFailedPoints());
+  pictures.push_back(manyPoints(200001));
+  char reason[kPictureReasonSize] = "";
+  for (std::size_t n = 0; n < pictures.size(); ++n) {
+    PictureStart start;
+    startPicture(kPicturePng, start);
+    start.pngStrips = 1;
+    const std::string whole = path("whole.png");
+    ASSERT_EQ(writePicture(whole.c_str(), *pictures[n], captionFor("sen(x*37)"), reason, &start), 0) << reason;
+    const Png reference(whole);
+    ASSERT_TRUE(reference.ok());
+    for (int strips : {2, 7, 15, 64, kPictureHeight}) {
+      SCOPED_TRACE("picture " + std::to_string(n) + ", strips " + std::to_string(strips));
+      start.pngStrips = strips;
+      const std::string file = path("strips.png");
+      ASSERT_EQ(writePicture(file.c_str(), *pictures[n], captionFor("sen(x*37)"), reason, &start), 0) << reason;
+      const Png png(file);
+      ASSERT_TRUE(png.ok());
+      int differing = 0, firstRow = -1;
+      for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x)
+          if (png.pixel(x, y) != reference.pixel(x, y) && differing++ == 0) firstRow = y;
+      EXPECT_EQ(differing, 0) << "first in row " << firstRow;
+    }
+    endPictureStart(start);
+  }
+}
+
+// The texts of a PNG are drawn once and laid over its strips: each stands
+// where it belongs, in a dark grey, whatever the strips: the title above
+// the plot area, the tick labels left of it and under it, a label of the
+// legend and both columns of the caption under it.
+TEST_F(PictureTest, APngHasEachTextWhereItBelongs) {
+  auto isText = [](const Rgb& c) {
+    return c.r < 0.5 && std::fabs(c.r - c.g) < 0.05 && std::fabs(c.g - c.b) < 0.05;
+  };
+  const auto points = fivePoints();
+  char reason[kPictureReasonSize] = "";
+  const struct {
+    const char* what;
+    int left, top, right, bottom;
+  } places[] = {
+      {"title", 110, 15, 700, 45},          {"y tick labels", 20, 70, 102, 575},
+      {"x tick labels", 140, 584, 1140, 605}, {"a legend label", 138, 638, 330, 660},
+      {"caption, left", 110, 670, 500, 740},  {"caption, right", 620, 670, 1000, 760},
+  };
+  for (int strips : {1, 15}) {
+    PictureStart start;
+    startPicture(kPicturePng, start);
+    start.pngStrips = strips;
+    ASSERT_EQ(writePicture(path("texts.png").c_str(), *points, captionFor("x"), reason, &start), 0) << reason;
+    endPictureStart(start);
+    const Png png(path("texts.png"));
+    ASSERT_TRUE(png.ok());
+    for (const auto& place : places) {
+      int dark = 0;
+      for (int y = place.top; y < place.bottom; ++y)
+        for (int x = place.left; x < place.right; ++x)
+          if (isText(png.at(x, y))) ++dark;
+      EXPECT_GT(dark, 40) << place.what << ", strips " << strips;
+    }
+  }
+}
+
+TEST_F(PictureTest, ReplacesAnEarlierPicture) {
+  std::ofstream(path("p.png")) << "an earlier picture";
+  char reason[kPictureReasonSize] = "";
+  ASSERT_EQ(writePicture(path("p.png").c_str(), *fivePoints(), captionFor("x"), reason), 0) << reason;
+  EXPECT_TRUE(Png(path("p.png")).ok());
+  EXPECT_EQ(entries(), std::vector<std::string>{"p.png"});
+}
+
+// Flat functions, values at the ends of the float range, values far from 0,
+// every point failed: a y range that holds every value, is not empty, and
+// shows 0 unless the values lie far from it; each picture is written.
+TEST_F(PictureTest, TheYRangeIsSensibleForFlatAndExtremeValues) {
+  const struct {
+    std::vector<float> values;
+    std::vector<unsigned char> failed;
+    bool zeroInView;
+  } cases[] = {
+      {{0, 0, 0}, {0, 0, 0}, true},
+      {{5, 5, 5}, {0, 0, 0}, true},
+      {{-2e-40f, -2e-40f, -2e-40f}, {0, 0, 0}, true},
+      {{FLT_MAX, FLT_MAX, FLT_MAX}, {0, 0, 0}, true},
+      {{-FLT_MAX, FLT_MAX, -FLT_MAX}, {0, 0, 0}, true},
+      {{1000, 1000.5f, 1001}, {0, 0, 0}, false},
+      {{-1001, -1000.5f, -1000}, {0, 0, 0}, false},
+      {{0, 0, 0}, {1, 1, 1}, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n);
+    const auto points = collect(-1, 1, {-1, 0, 1}, c.values, c.failed);
+    PictureFrame f;
+    framePicture(*points, f);
+    ASSERT_TRUE(std::isfinite(f.yMin) && std::isfinite(f.yMax));
+    EXPECT_LT(f.yMin, f.yMax);
+    for (int k = 0; k < 3; ++k) {
+      if (c.failed[k]) continue;
+      EXPECT_LT(f.yMin, c.values[k]);
+      EXPECT_LT(c.values[k], f.yMax);
+    }
+    EXPECT_EQ(f.yMin < 0 && 0 < f.yMax, c.zeroInView);
+    char reason[kPictureReasonSize] = "";
+    const std::string file = path(("extreme" + std::to_string(n++) + ".png").c_str());
+    EXPECT_EQ(writePicture(file.c_str(), *points, captionFor("x"), reason), 0) << reason;
+  }
+}
+
+}  // namespace

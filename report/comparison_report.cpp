@@ -1,0 +1,36 @@
+#include "report/comparison_report.h"
+
+#include <cstdio>
+
+void writeComparison(Console& out, const ClassicResults& classic, long long exactAbscissae,
+                     bool theoreticalValueKnown) {
+  char count[96];
+  out.writeText(
+      "\n\nLe stesse somme in aritmetica float (ascisse x <- x + passo in float, valori sommati in un "
+      "float):");
+  if (classic.stalled) {
+    out.writeText("\n\n  il passo non fa avanzare l'ascissa fino a b: in float le somme non si concludono");
+    return;
+  }
+  std::snprintf(count, sizeof count, "%lld (quelle esatte sono %lld)", classic.points, exactAbscissae);
+  out.writeText("\n\n  Ascisse: ");
+  out.writeText(count);
+  if (classic.failed > 0) {
+    std::snprintf(count, sizeof count, "%lld", classic.failed);
+    out.writeText("\n\n  Punti con errore, contati 0: ");
+    out.writeText(count);
+  }
+  out.writeText("\n\n  Integrale definito per Eccesso =");
+  out.writeFloat(classic.eccesso);
+  out.writeText("\n\n  Integrale definito per Difetto =");
+  out.writeFloat(classic.difetto);
+  out.writeText("\n\n  Integrale Medio =");
+  out.writeFloat(classic.medio);
+  if (!theoreticalValueKnown) return;
+  out.writeText("\n\n  Errore Riscontrato =");
+  if (!classic.errorDefined) {
+    out.writeText("non calcolabile (valore teorico nullo)");
+    return;
+  }
+  out.writeFloat(classic.error);
+}
