@@ -11,6 +11,7 @@
 #include "base/float_format.h"
 #include "evaluator/point_eval.h"
 #include "integration/abscissae.h"
+#include "integration/exact_results.h"
 #include "integration/exact_sum.h"
 #include "integration/worker_pool.h"
 #include "testing/scripted_console.h"

@@ -4,14 +4,10 @@
 #include <string>
 
 #include "base/cp437.h"
-#include "report/comparison_report.h"
-#include "dialogue/integration_run.h"
 #include "dialogue/parts_run.h"
-#include "dialogue/run_picture.h"
+#include "dialogue/single_run.h"
 #include "dialogue/value_check.h"
 #include "editor/text_entry.h"
-#include "evaluator/compiled_function.h"
-#include "integration/classic_run.h"
 
 namespace {
 
@@ -93,40 +89,21 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
 
 void runOnce(const OneShotValues& run, Console& out) {
   const DialogueState& s = run.s;
-  RunPicture picture;
-  BlockObserver* observer = beginRunPicture(picture, s.picture, s.a, s.b);
-  const int last = run.partsList.count - 1;
-  RunCaption caption;
-  caption.entry = &s.entry;
-  caption.a = s.a;
-  caption.b = s.b;
-  caption.parts = run.partsList.word[last];
-  caption.theoreticalValueKnown = run.theoreticalValueKnown;
-  caption.intT = s.intT;
-  ClassicResults classic;
-  if (run.comparison) caption.classic = &classic;
   if (run.partsList.count > 1) {
-    runPartsTable(out, s, run.partsList, run.theoreticalValueKnown, run.comparison, observer,
-                  &caption.results, &classic);
-    // The table ends its last line.
-    endRunPicture(out, picture, s.picture, caption, "\n");
-    if (picture.points) out.writeText("\n");
+    runPartsTable(out, s, run.partsList, run.theoreticalValueKnown, run.comparison);
     return;
   }
-  const long long parts = run.partsList.value[0];
-  const float* theoretical = run.theoreticalValueKnown ? &s.intT : nullptr;
-  writeReportHeading(out, s.entry, s.a, s.b, exactStep(s.a, s.b, parts));
-  const RunOutcome outcome = evaluateRun(out, s.entry, s.a, s.b, parts, theoretical, *s.pool, observer);
-  for (long long k = 0; k < outcome.failedPoints; ++k) reportFailedPoint(out);
-  writeReportResults(out, outcome.results, run.theoreticalValueKnown, s.intT);
-  caption.results = outcome.results;
-  if (run.comparison) {
-    CompiledFunction f;
-    compileFunction(s.entry.funzione, s.entry.lung, f);
-    classic = classicRun(f, s.a, s.b, parts, theoretical, *s.pool);
-    writeComparison(out, classic, parts + 1, run.theoreticalValueKnown);
-  }
-  endRunPicture(out, picture, s.picture, caption);
+  SingleRun single;
+  single.entry = &s.entry;
+  single.a = s.a;
+  single.b = s.b;
+  single.parts = run.partsList.value[0];
+  single.partsWord = run.partsList.word[0];
+  single.theoreticalValueKnown = run.theoreticalValueKnown;
+  single.intT = s.intT;
+  single.comparison = run.comparison;
+  single.picture = s.picture;
+  reportSingleRun(out, single, *s.pool);
   out.writeText("\n");
 }
 

@@ -1,24 +1,27 @@
 #include "dialogue/parts_run.h"
 
-#include "dialogue/integration_run.h"
-#include "report/parts_table.h"
+#include "dialogue/run_picture.h"
+#include "dialogue/single_run.h"
 #include "evaluator/compiled_function.h"
+#include "integration/classic_run.h"
+#include "report/parts_table.h"
+#include "report/run_report.h"
 
 void runPartsTable(Console& out, const DialogueState& s, const PartsList& list, bool theoreticalValueKnown,
-                   bool comparison, BlockObserver* lastRow, RunResults* lastResults,
-                   ClassicResults* lastClassic) {
+                   bool comparison) {
   PartsRow rows[kMostListEntries];
   ClassicResults classics[kMostListEntries];
   CompiledFunction f;
   if (comparison) compileFunction(s.entry.funzione, s.entry.lung, f);
   const float* theoretical = theoreticalValueKnown ? &s.intT : nullptr;
   const int last = list.count - 1;
+  RunPicture picture;
   for (int k = 0; k < list.count; ++k) {
     PartsRow& row = rows[k];
     row.parts = list.word[k];
     row.abscissae = list.value[k] + 1;
-    const RunOutcome outcome = evaluateRun(out, s.entry, s.a, s.b, list.value[k], theoretical, *s.pool,
-                                           k == last ? lastRow : nullptr);
+    BlockObserver* observer = k == last ? beginRunPicture(picture, s.picture, s.a, s.b) : nullptr;
+    const RunOutcome outcome = evaluateRun(out, s.entry, s.a, s.b, list.value[k], theoretical, *s.pool, observer);
     row.results = outcome.results;
     row.failedPoints = outcome.failedPoints;
     if (comparison) {
@@ -26,8 +29,6 @@ void runPartsTable(Console& out, const DialogueState& s, const PartsList& list, 
       row.classic = &classics[k];
     }
   }
-  if (list.count > 0 && lastResults != nullptr) *lastResults = rows[last].results;
-  if (list.count > 0 && comparison && lastClassic != nullptr) *lastClassic = classics[last];
 
   writeIntegralTitle(out, s.entry, s.a, s.b);
   if (theoreticalValueKnown) writeTheoreticalValue(out, s.intT);
@@ -37,4 +38,17 @@ void runPartsTable(Console& out, const DialogueState& s, const PartsList& list, 
   options.intT = s.intT;
   options.comparison = comparison;
   writePartsTable(out, rows, list.count, options);
+
+  RunCaption caption;
+  caption.entry = &s.entry;
+  caption.a = s.a;
+  caption.b = s.b;
+  caption.parts = list.word[last];
+  caption.results = rows[last].results;
+  caption.theoreticalValueKnown = theoreticalValueKnown;
+  caption.intT = s.intT;
+  if (comparison) caption.classic = &classics[last];
+  // The table ends its last line.
+  endRunPicture(out, picture, s.picture, caption, "\n");
+  if (s.picture != nullptr) out.writeText("\n");
 }

@@ -74,7 +74,7 @@ RunResults formRunResults(const ExactSum& all, float first, float last, float a,
   mpz_add(sumOfBoth.value, withoutFirst.value, withoutLast.value);
 
   RunResults results;
-  results.step = roundedQuotient(width.value, n, -149);
+  results.step = exactStep(a, b, n);
   mpz_mul(product.value, withoutFirst.value, width.value);
   results.eccesso = roundedQuotient(product.value, n, -298);
   mpz_mul(product.value, withoutLast.value, width.value);
