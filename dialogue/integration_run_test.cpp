@@ -60,7 +60,7 @@ DialogueState withFunction(const std::string& text) {
   DialogueState s;
   text.copy(s.entry.funzione, text.size());
   s.entry.lung = static_cast<int>(text.size());
-  s.ins = 1;
+  s.functionEntered = true;
   s.pool = &testPool();
   return s;
 }

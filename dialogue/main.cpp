@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
       writeCommandFault(stderr, problem);
       return kExitRefused;
     }
-    state.ins = 1;
+    state.functionEntered = true;
   }
   TerminalConsole console;
   mainMenuLoop(console, state);

@@ -21,18 +21,18 @@ void mainMenuLoop(Console& console, DialogueState& s) {
     console.clearScreen();
     showMainMenu(console);
     // A refused word only brings the menu back.
-    const int scelta = readChoice(console, 1, 3);
-    if (scelta == 1) {
+    const int choice = readChoice(console, 1, 3);
+    if (choice == 1) {
       entryLoop(console, s.entry);
-      s.ins = 1;
-    } else if (scelta == 2) {
-      if (s.ins == 1) {
+      s.functionEntered = true;
+    } else if (choice == 2) {
+      if (s.functionEntered) {
         integrationRun(console, s);
       } else {
         console.writeText("\n\n\tDevi prima inserire la funzione!!");
         console.waitKey();
       }
-    } else if (scelta == 3) {
+    } else if (choice == 3) {
       console.writeText("\n\nArrivederci e Grazie");
       console.waitKey();
       return;

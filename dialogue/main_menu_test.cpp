@@ -65,13 +65,13 @@ TEST(MainMenu, TwoWordsOnOneLineServeTwoQuestions) {
             kMenu + kUnsupported + kMenu + kEntryStarts);
 }
 
-// The menu sets ins once an entry has finished, and it stays set: a second
+// The menu notes that a function is entered once an entry has finished, and it stays set: a second
 // entry left unfinished does not take it back.
 TEST(MainMenu, AFinishedEntryOpensOptionTwoForTheRestOfTheRun) {
   ScriptedConsole console("1 11 24 1 11");
   DialogueState state;
   EXPECT_THROW(mainMenuLoop(console, state), ScriptEnded);
-  EXPECT_EQ(state.ins, 1);
+  EXPECT_TRUE(state.functionEntered);
 
   const std::string afterEntry = kMenu + kAskA;
   ScriptedConsole integration("1 11 24 2");
@@ -84,6 +84,6 @@ TEST(MainMenu, ProgramStartsWithABlankText) {
   DialogueState state;
   EXPECT_EQ(std::string(state.entry.funzione, kTextSize), std::string(kTextSize, ' '));
   EXPECT_EQ(state.entry.lung, 0);
-  EXPECT_EQ(state.ins, 0);
+  EXPECT_FALSE(state.functionEntered);
   EXPECT_EQ(state.a, 0.0f);
 }

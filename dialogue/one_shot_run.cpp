@@ -43,7 +43,7 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run,
     std::snprintf(problem, sizeof problem, "%s", textProblem);
     return kExitRefused;
   }
-  s.ins = 1;
+  s.functionEntered = true;
   s.picture = line.picture;
 
   long double value = 0;

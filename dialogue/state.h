@@ -10,7 +10,7 @@ class WorkerPool;
 // one loop needs only for itself is local to it.
 struct DialogueState {
   FunctionEntry entry;  // the function as the editor built it
-  int ins = 0;  // 1 once a function has been entered, for the rest of the run
+  bool functionEntered = false;  // once set, for the rest of the run
 
   // The bounds and the theoretical value of the last integration run, as
   // stored floats.
