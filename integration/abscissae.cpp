@@ -224,7 +224,7 @@ void fillInterior(const Grid& grid, long long first, int count, float* out) {
       std::max(std::fabs(estimateOf(grid, first)), std::fabs(estimateOf(grid, first + count - 1)));
   const double bound = boundAt(grid, largest);
   if (grid.vectorEstimate) {
-    estimateAbscissaeVector(grid, first, count, bound, out, unsure);
+    estimateAbscissaeVector(grid.start, grid.spacing, first, count, bound, out, unsure);
   } else {
     estimateBlock(grid, first, count, bound, out, unsure);
   }

@@ -31,9 +31,9 @@ struct EstimateLanes {
 
 }  // namespace
 
-VECTOR_CODE void estimateAbscissaeVector(const Grid& grid, long long first, int count, double bound,
+VECTOR_CODE void estimateAbscissaeVector(double start, double spacing, long long first, int count, double bound,
                                          float* out, std::uint64_t* unsure) {
-  const EstimateLanes lanes{_mm256_set1_pd(grid.start), _mm256_set1_pd(grid.spacing),
+  const EstimateLanes lanes{_mm256_set1_pd(start), _mm256_set1_pd(spacing),
                             _mm256_set1_pd(bound)};
   // k in double is exact (below 2^31), and so is every k + 8.
   const __m256d eight = _mm256_set1_pd(8.0);
@@ -53,7 +53,7 @@ VECTOR_CODE void estimateAbscissaeVector(const Grid& grid, long long first, int 
     }
     // The last few points of a block that is not a multiple of 8, one by one.
     for (; j < wordEnd; ++j) {
-      const double y = grid.start + static_cast<double>(first + j) * grid.spacing;
+      const double y = start + static_cast<double>(first + j) * spacing;
       const float low = static_cast<float>(y - bound), high = static_cast<float>(y + bound);
       out[j] = low;
       if (std::bit_cast<std::uint32_t>(low) != std::bit_cast<std::uint32_t>(high)) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "integration/abscissae.h"
 
 // The AVX2 forms of the two loops that run for every point: the estimate of
 // a block of abscissae and the sum of a block of values. The build chooses
@@ -15,13 +14,13 @@
 // where they are not built).
 bool exactVectorAvailable();
 
-// For k = first .. first + count - 1, with the estimate y = grid.start +
-// k * grid.spacing in double: the float that both y - bound and y + bound
+// For k = first .. first + count - 1, with the estimate y = start + k *
+// spacing in double: the float that both y - bound and y + bound
 // round to, in out[k - first], with bit (k - first) of unsure (count / 64
 // words, rounded up) clear; where the two ends round to different floats,
 // out holds one of them and the bit is set. Only where
 // exactVectorAvailable().
-void estimateAbscissaeVector(const Grid& grid, long long first, int count, double bound, float* out,
+void estimateAbscissaeVector(double start, double spacing, long long first, int count, double bound, float* out,
                              std::uint64_t* unsure);
 
 // The largest span of biased exponents (subnormals counted as 1, zeros left

@@ -10,7 +10,7 @@
 
 bool exactVectorAvailable() { return false; }
 
-void estimateAbscissaeVector(const Grid&, long long, int count, double, float* out,
+void estimateAbscissaeVector(double, double, long long, int count, double, float* out,
                              std::uint64_t* unsure) {
   std::fill(out, out + count, 0.0f);
   const int words = (count + 63) / 64;
