@@ -44,7 +44,7 @@ const std::vector<float>& abscissae() {
   return points;
 }
 
-void copyText(const char* text, char* funzione, int& lung) {
+void layOutText(const char* text, char* funzione, int& lung) {
   lung = static_cast<int>(std::strlen(text));
   std::memset(funzione, ' ', kTextSize);
   std::memcpy(funzione, text, lung);
@@ -53,7 +53,7 @@ void copyText(const char* text, char* funzione, int& lung) {
 void BM_Textual(benchmark::State& state) {
   char funzione[kTextSize];
   int lung;
-  copyText(kFunctions[state.range(0)].text, funzione, lung);
+  layOutText(kFunctions[state.range(0)].text, funzione, lung);
   const std::vector<float>& xs = abscissae();
   for (auto _ : state) {
     for (float x : xs) {
@@ -70,7 +70,7 @@ void BM_Textual(benchmark::State& state) {
 CompiledFunction compiledFor(const benchmark::State& state) {
   char funzione[kTextSize];
   int lung;
-  copyText(kFunctions[state.range(0)].text, funzione, lung);
+  layOutText(kFunctions[state.range(0)].text, funzione, lung);
   CompiledFunction f;
   compileFunction(funzione, lung, f);
   return f;

@@ -56,7 +56,7 @@ TEST(EnterElement, KeepsTheInvariantsOverRandomSequences) {
     const bool withTermina = sequence % 2 == 0;
     char funz[kTextSize + kGuard];
     std::memset(funz, kGuardByte, sizeof funz);
-    azzVet(funz);
+    blankText(funz);
     int lung = 0;
     int open = 0;
     int close = 0;

@@ -1,7 +1,7 @@
 #include "editor/function_entry.h"
 
 void clearEntry(FunctionEntry& entry) {
-  azzVet(entry.funzione);
+  blankText(entry.funzione);
   entry.lung = 0;
   entry.ParOpen = 0;
   entry.ParClos = 0;

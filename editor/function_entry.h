@@ -12,7 +12,7 @@ struct FunctionEntry {
   int ParOpen = 0;
   int ParClos = 0;
 
-  FunctionEntry() { azzVet(funzione); }
+  FunctionEntry() { blankText(funzione); }
 };
 
 // Blanks the text and sets the length and the counts to 0, for a new entry.

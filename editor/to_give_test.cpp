@@ -22,7 +22,7 @@ struct Filled {
   int close = 0;
   explicit Filled(int length) : lung(length) {
     std::memset(funz, '#', sizeof funz);
-    azzVet(funz);
+    blankText(funz);
     std::memset(funz, '1', length - 1);
     funz[length - 1] = '+';
   }

@@ -6,9 +6,10 @@
 // One operation of a group's left-to-right evaluation: carried out in long
 // double (pow on doubles for '^') and rounded to float where it is stored
 // into the running value. n is the operand read after the operator.
-float operate(char op, float accum, double n);
+float operate(char op, float running, double n);
 
-// Applies the function of code arg (the name before a group) to accum: the
-// standard function on the double, rounded to float. Gives false when the
-// square root is refused or the result is not a finite float.
-bool applyFunction(int arg, float& accum);
+// Applies the function whose code is function (the name before a group) to
+// the running value: the standard function on the double, rounded to float.
+// Gives false when the square root is refused or the result is not a finite
+// float.
+bool applyFunction(int function, float& running);

@@ -108,7 +108,7 @@ class VectorLanes {
       : f_(f), xs_(xs), values_(values), failed_(failed) {}
 
   VECTOR_CODE void startGroup() {
-    for (__m256d& a : accum_) a = _mm256_setzero_pd();
+    for (__m256d& a : running_) a = _mm256_setzero_pd();
   }
 
   VECTOR_CODE void takeX() {
@@ -122,7 +122,7 @@ class VectorLanes {
     if (term.kind == kTermGroup && f_.groups[term.group].fieldReplaces) {
       // storeField kept the float already, finite (see there).
       const __m256d* field = fieldValues_[term.group];
-      for (int v = 0; v < kVectors; ++v) accum_[v] = _mm256_add_pd(field[v], _mm256_setzero_pd());
+      for (int v = 0; v < kVectors; ++v) running_[v] = _mm256_add_pd(field[v], _mm256_setzero_pd());
       return;
     }
     if (term.kind == kTermGroup) {
@@ -146,13 +146,13 @@ class VectorLanes {
   VECTOR_CODE void applyFunction(int function) {
     __m256d results[kVectors];
     int scalarLanes[kVectors];
-    functionOfLanes(function, accum_, kVectors, results, scalarLanes);
+    functionOfLanes(function, running_, kVectors, results, scalarLanes);
     for (int v = 0; v < kVectors; ++v) {
       if (scalarLanes[v] != 0) {
         int failedLanes = 0;
         for (int k = 0; k < kLanes; ++k) {
           if (!(scalarLanes[v] >> k & 1)) continue;
-          float value = static_cast<float>(accum_[v][k]);
+          float value = static_cast<float>(running_[v][k]);
           if (!::applyFunction(function, value)) {
             failedLanes |= 1 << k;
             value = 0;
@@ -161,7 +161,7 @@ class VectorLanes {
         }
         fail(v, failedLanes);
       }
-      accum_[v] = results[v];
+      running_[v] = results[v];
     }
   }
 
@@ -176,23 +176,24 @@ class VectorLanes {
   VECTOR_CODE void storeField(int group) {
     __m256d* field = fieldValues_[group];
     if (f_.groups[group].fieldReplaces) {
-      vector_field::replacingReadingsOf<kVectors>(accum_, field, failAndZero(field));
+      vector_field::replacingReadingsOf<kVectors>(running_, field, failAndZero(field));
     } else {
-      vector_field::fieldReadingsOf<kVectors>(accum_, field);
+      vector_field::fieldReadingsOf<kVectors>(running_, field);
     }
   }
 
   // The field replaces the running value, as in replaceBy.
   VECTOR_CODE void rereadField() {
     __m256d readings[kVectors];
-    vector_field::replacingReadingsOf<kVectors>(accum_, readings, failAndZero(readings));
-    for (int v = 0; v < kVectors; ++v) accum_[v] = _mm256_add_pd(readings[v], _mm256_setzero_pd());
+    vector_field::replacingReadingsOf<kVectors>(running_, readings, failAndZero(readings));
+    for (int v = 0; v < kVectors; ++v)
+      running_[v] = _mm256_add_pd(readings[v], _mm256_setzero_pd());
   }
 
   // The final reading, failed where it is not finite (see storeField).
   VECTOR_CODE void finish() {
     __m256d results[kVectors];
-    vector_field::finalReadingsOf<kVectors>(accum_, results, failAndZero(results));
+    vector_field::finalReadingsOf<kVectors>(running_, results, failAndZero(results));
     for (int v = 0; v < kVectors; ++v) _mm_storeu_ps(values_ + v * kLanes, _mm256_cvtpd_ps(results[v]));
     // Points rarely fail: a batch without a failed point clears its flags
     // in one store. The loop works on copies, since a store through the
@@ -232,16 +233,17 @@ class VectorLanes {
   };
   FailAndZero failAndZero(__m256d* readings) { return {*this, readings}; }
 
-  // accum_ = values, with the lanes that are not finite failed.
+  // running_ = values, with the lanes that are not finite failed.
   INLINE_VECTOR_CODE void keepFinite(const __m256d* values) {
     __m256d finite[kVectors];
-    for (int v = 0; v < kVectors; ++v) accum_[v] = finiteOrZero(values[v], finite[v]);
+    for (int v = 0; v < kVectors; ++v) running_[v] = finiteOrZero(values[v], finite[v]);
     if (allLanesSet<kVectors>(finite)) return;
     for (int v = 0; v < kVectors; ++v) fail(v, lanesNotSet(finite[v]));
   }
 
-  // accum = accum op operand in every lane, operands[v] holding the operands
-  // of register v (operands[0] those of every register where oneOperand).
+  // running_ = running_ op operand in every lane, operands[v] holding the
+  // operands of register v (operands[0] those of every register where
+  // oneOperand).
   // The lanes the checks flag, and '^' with another exponent than 2, take
   // the scalar code.
   template <char op, bool oneOperand = false>
@@ -251,10 +253,10 @@ class VectorLanes {
     for (int v = 0; v < kVectors; ++v) {
       const __m256d n = operands[oneOperand ? 0 : v];
       if constexpr (op == '^') {
-        results[v] = squared(accum_[v], n, certain[v]);
+        results[v] = squared(running_[v], n, certain[v]);
       } else {
         __m256d exact;
-        const __m256d r = applyOperator<op>(accum_[v], n, exact);
+        const __m256d r = applyOperator<op>(running_[v], n, exact);
         results[v] = roundedToFloat(r, exact, certain[v]);
       }
     }
@@ -266,14 +268,14 @@ class VectorLanes {
         for (int k = 0; k < kLanes; ++k) {
           if (!(scalarLanes >> k & 1)) continue;
           float value =
-              ::operate(op, static_cast<float>(accum_[v][k]), operands[oneOperand ? 0 : v][k]);
+              ::operate(op, static_cast<float>(running_[v][k]), operands[oneOperand ? 0 : v][k]);
           if (!keepsFinite(value)) notFinite |= 1 << k;
           results[v][k] = value;
         }
         fail(v, notFinite);
       }
     }
-    for (int v = 0; v < kVectors; ++v) accum_[v] = results[v];
+    for (int v = 0; v < kVectors; ++v) running_[v] = results[v];
   }
 
   template <bool oneOperand = false>
@@ -292,7 +294,7 @@ class VectorLanes {
   float* values_;
   unsigned char* failed_;
   __m256d fieldValues_[kMaxGroups + 1][kVectors];
-  __m256d accum_[kVectors];
+  __m256d running_[kVectors];
   std::uint64_t failedPoints_ = 0;  // bit k for point k
 };
 

@@ -31,7 +31,7 @@ struct TermList {
   int count = 0;
 };
 
-// Reads the number text of digits at p.pos as Cifra does.
+// Reads the number text of digits at p.pos as readNumberAt does.
 double readNumberRun(Parser& p) {
   char run[kTextSize + 1];
   int length = 0;
@@ -109,7 +109,7 @@ int parseGroup(Parser& p) {
   while (open < p.lung && p.text[open] >= 'a' && p.text[open] <= 'z') ++open;
   if (open >= p.lung || p.text[open] != '(') return -1;
   // The name as the reduction recognises it, which must be the whole name.
-  int function = contrArg(open, p.text);
+  int function = functionBefore(open, p.text);
   const char* name = kNames[function];
   int nameLength = static_cast<int>(std::strlen(name));
   if (open - p.pos != nameLength || std::memcmp(p.text + p.pos, name, nameLength) != 0) return -1;
@@ -157,21 +157,21 @@ class ScalarLanes {
   }
 
   void startGroup() {
-    for (float& a : accum_) a = 0;
+    for (float& a : running_) a = 0;
   }
 
   void takeX() {
-    for (int k = 0; k < lanes; ++k) accum_[k] = xs_[k];
+    for (int k = 0; k < lanes; ++k) running_[k] = xs_[k];
     keepFinite();
   }
 
   void replaceBy(const CompiledTerm& term) {
-    for (int k = 0; k < lanes; ++k) accum_[k] = replacingFloat(operand(term, k));
+    for (int k = 0; k < lanes; ++k) running_[k] = replacingFloat(operand(term, k));
     keepFinite();
   }
 
   void operate(const CompiledTerm& term) {
-    for (int k = 0; k < lanes; ++k) accum_[k] = ::operate(term.op, accum_[k], operand(term, k));
+    for (int k = 0; k < lanes; ++k) running_[k] = ::operate(term.op, running_[k], operand(term, k));
     keepFinite();
   }
 
@@ -179,27 +179,27 @@ class ScalarLanes {
     for (int k = 0; k < lanes; ++k) {
       // A copy, so that no address of the lanes' values escapes into the
       // call and they can stay in registers.
-      float value = accum_[k];
+      float value = running_[k];
       if (!::applyFunction(function, value)) {
         ok_[k] = false;
         value = 0;
       }
-      accum_[k] = value;
+      running_[k] = value;
     }
   }
 
   void storeField(int group) {
-    for (int k = 0; k < lanes; ++k) fieldValues_[group][k] = fieldReadingDouble(accum_[k]);
+    for (int k = 0; k < lanes; ++k) fieldValues_[group][k] = fieldReadingDouble(running_[k]);
   }
 
   void rereadField() {
-    for (int k = 0; k < lanes; ++k) accum_[k] = replacingFloat(fieldReadingDouble(accum_[k]));
+    for (int k = 0; k < lanes; ++k) running_[k] = replacingFloat(fieldReadingDouble(running_[k]));
     keepFinite();
   }
 
   void finish() {
     for (int k = 0; k < lanes; ++k) {
-      float result = fieldReadingFloat(accum_[k]);
+      float result = fieldReadingFloat(running_[k]);
       if (!keepsFinite(result)) ok_[k] = false;
       failed_[k] = !ok_[k];
       values_[k] = ok_[k] ? result : 0.0f;
@@ -215,7 +215,7 @@ class ScalarLanes {
 
   void keepFinite() {
     for (int k = 0; k < lanes; ++k) {
-      if (!keepsFinite(accum_[k])) ok_[k] = false;
+      if (!keepsFinite(running_[k])) ok_[k] = false;
     }
   }
 
@@ -224,7 +224,7 @@ class ScalarLanes {
   unsigned char* failed_;
   // Each group's field reading.
   double fieldValues_[kMaxGroups + 1][lanes];
-  float accum_[lanes] = {};
+  float running_[lanes] = {};
   bool ok_[lanes];
 };
 

@@ -127,6 +127,6 @@ long double fieldReadingThroughText(float v) {
   char field[kWorkSize];
   for (char& c : field) c = ' ';
   field[kWorkSize - 1] = '\0';
-  trasNS(field, static_cast<double>(v));
+  writeValueField(field, static_cast<double>(v));
   return readDecimal(field);
 }

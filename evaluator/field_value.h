@@ -11,9 +11,10 @@ static_assert(kLongDoubleIsX87Extended);
 
 // The number a value field stands for, computed from the value itself.
 //
-// trasNS writes a float v as nine characters of text and every reader takes
-// the text back with the decimal reading; fieldReading gives that reading
-// (the long double the text rounds to) without writing or reading text.
+// writeValueField writes a float v as nine characters of text and every
+// reader takes the text back with the decimal reading; fieldReading gives
+// that reading (the long double the text rounds to) without writing or
+// reading text.
 // For the plain range (1e-4 <= |v| < 1e9, 1e8 when negative) it finds the
 // nine significant digits of "%.9g" with integer arithmetic on v's
 // significand, drops the digits that the cut to nine characters loses, and
@@ -21,7 +22,8 @@ static_assert(kLongDoubleIsX87Extended);
 // decimal reading does. Other values (exponent fields, zero) take the
 // textual path, which is the definition.
 
-// The same reading through the text: trasNS, then the decimal reading.
+// The same reading through the text: writeValueField, then the decimal
+// reading.
 long double fieldReadingThroughText(float v);
 
 namespace field_detail {
@@ -108,7 +110,7 @@ inline long double fieldReading(float v) {
   return negative ? -reading : reading;
 }
 
-// fieldReading(v) rounded to double: what Cifra reads from the field.
+// fieldReading(v) rounded to double: what readNumberAt reads from the field.
 inline double fieldReadingDouble(float v) { return static_cast<double>(fieldReading(v)); }
 
 // fieldReading(v) rounded to float: what the final reading of point

@@ -1,46 +1,46 @@
 #include "evaluator/group_scan.h"
 
-int detLVL(const char* studio, int lung) {
+int deepestLevel(const char* text, int length) {
   int depth = 0;
-  int max = 0;
-  for (int i = 0; i < lung; ++i) {
-    if (studio[i] == ')') --depth;
-    if (studio[i] == '(') ++depth;
-    if (depth > max) max = depth;
+  int deepest = 0;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == ')') --depth;
+    if (text[i] == '(') ++depth;
+    if (depth > deepest) deepest = depth;
   }
-  return max;
+  return deepest;
 }
 
-int IndiceOpen(const char* funz, int max, int lung) {
+int openOfDeepestGroup(const char* text, int level, int length) {
   int depth = 0;
-  for (int i = 0; i < lung; ++i) {
-    if (funz[i] == '(') {
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == '(') {
       ++depth;
-      if (depth == max) return i;
-    } else if (funz[i] == ')') {
+      if (depth == level) return i;
+    } else if (text[i] == ')') {
       --depth;
     }
   }
   return 0;
 }
 
-int IndiceClose(const char* funzione, int indOpen, int lung) {
-  for (int i = indOpen; i < lung; ++i) {
-    if (funzione[i] == ')') return i;
+int closeOfGroup(const char* text, int open, int length) {
+  for (int i = open; i < length; ++i) {
+    if (text[i] == ')') return i;
   }
   return 0;
 }
 
-void creaStu(char* studio, int& l, int iOp, int iCl, const char* funzione) {
-  l = iCl > iOp + 1 ? iCl - iOp - 1 : 0;
-  for (int k = 0; k < l; ++k) studio[k] = funzione[iOp + 1 + k];
+void copyGroupInside(char* inside, int& insideLength, int open, int close, const char* text) {
+  insideLength = close > open + 1 ? close - open - 1 : 0;
+  for (int k = 0; k < insideLength; ++k) inside[k] = text[open + 1 + k];
 }
 
-int contrArg(int iOp, const char* funzione) {
-  if (iOp < 2) return kNoName;  // no room for a name
-  char last = funzione[iOp - 1];
+int functionBefore(int open, const char* text) {
+  if (open < 2) return kNoName;  // no room for a name
+  char last = text[open - 1];
   if (last == 'n') {
-    char before = funzione[iOp - 2];
+    char before = text[open - 2];
     if (before == 'l') return kLn;
     if (before == 'a') return kTan;
     if (before == 'e') return kSen;

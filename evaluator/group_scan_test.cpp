@@ -33,52 +33,52 @@ TEST(GroupScan, FindsTheLeftmostDeepestGroupAndItsName) {
   };
   for (const GroupCase& c : cases) {
     SCOPED_TRACE(c.text);
-    const int lung = static_cast<int>(std::strlen(c.text));
-    const int level = detLVL(c.text, lung);
-    const int open = IndiceOpen(c.text, level, lung);
-    const int close = IndiceClose(c.text, open, lung);
-    char studio[60];
-    std::memset(studio, ' ', sizeof studio);
-    int l = -1;
-    creaStu(studio, l, open, close, c.text);
+    const int length = static_cast<int>(std::strlen(c.text));
+    const int level = deepestLevel(c.text, length);
+    const int open = openOfDeepestGroup(c.text, level, length);
+    const int close = closeOfGroup(c.text, open, length);
+    char inside[60];
+    std::memset(inside, ' ', sizeof inside);
+    int insideLength = -1;
+    copyGroupInside(inside, insideLength, open, close, c.text);
     EXPECT_EQ(level, c.level);
     EXPECT_EQ(open, c.open);
     EXPECT_EQ(close, c.close);
-    EXPECT_EQ(std::string(studio, l), c.inside);
-    EXPECT_EQ(studio[l], ' ');
-    EXPECT_EQ(contrArg(open, c.text), c.name);
+    EXPECT_EQ(std::string(inside, insideLength), c.inside);
+    EXPECT_EQ(inside[insideLength], ' ');
+    EXPECT_EQ(functionBefore(open, c.text), c.name);
   }
 }
 
 TEST(GroupScan, TextWithoutParenthesesHasLevelZero) {
-  EXPECT_EQ(detLVL("x*2+1", 5), 0);
-  EXPECT_EQ(IndiceOpen("x*2+1", 0, 5), 0);
-  EXPECT_EQ(IndiceClose("x*2+1", 0, 5), 0);
+  EXPECT_EQ(deepestLevel("x*2+1", 5), 0);
+  EXPECT_EQ(openOfDeepestGroup("x*2+1", 0, 5), 0);
+  EXPECT_EQ(closeOfGroup("x*2+1", 0, 5), 0);
 }
 
-TEST(GroupScan, ReadsOnlyTheFirstLungCharacters) {
-  EXPECT_EQ(detLVL("(x)((", 3), 1);
-  EXPECT_EQ(IndiceClose("(x+1", 0, 3), 0);  // the ')' behind lung is not seen
-  EXPECT_EQ(IndiceOpen("(x)(x)((x))", 2, 6), 0);
+TEST(GroupScan, ReadsOnlyTheFirstLengthCharacters) {
+  EXPECT_EQ(deepestLevel("(x)((", 3), 1);
+  EXPECT_EQ(closeOfGroup("(x+1", 0, 3), 0);  // the ')' behind the length is not seen
+  EXPECT_EQ(openOfDeepestGroup("(x)(x)((x))", 2, 6), 0);
 }
 
-TEST(CreaStu, EmptyInsideCopiesNothing) {
-  char studio[4] = {'a', 'b', 'c', 'd'};
-  int l = -1;
-  creaStu(studio, l, 3, 4, "sen()");
-  EXPECT_EQ(l, 0);
-  creaStu(studio, l, 3, 2, "sen()");
-  EXPECT_EQ(l, 0);
-  EXPECT_EQ(std::string(studio, 4), "abcd");
+TEST(CopyGroupInside, EmptyInsideCopiesNothing) {
+  char inside[4] = {'a', 'b', 'c', 'd'};
+  int insideLength = -1;
+  copyGroupInside(inside, insideLength, 3, 4, "sen()");
+  EXPECT_EQ(insideLength, 0);
+  copyGroupInside(inside, insideLength, 3, 2, "sen()");
+  EXPECT_EQ(insideLength, 0);
+  EXPECT_EQ(std::string(inside, 4), "abcd");
 }
 
-TEST(ContrArg, NameIsReadFromItsLastLetters) {
+TEST(FunctionBefore, NameIsReadFromItsLastLetters) {
   // A '(' at 0 or 1 has no room for a name; the text before it is not read.
-  EXPECT_EQ(contrArg(0, nullptr), kNoName);
-  EXPECT_EQ(contrArg(1, nullptr), kNoName);
-  EXPECT_EQ(contrArg(2, "2+(2*3)"), kNoName);
-  EXPECT_EQ(contrArg(2, "2n("), kNoName);  // 'n' after something else than l, a, e
-  EXPECT_EQ(contrArg(4, "2*ln(x)"), kLn);
+  EXPECT_EQ(functionBefore(0, nullptr), kNoName);
+  EXPECT_EQ(functionBefore(1, nullptr), kNoName);
+  EXPECT_EQ(functionBefore(2, "2+(2*3)"), kNoName);
+  EXPECT_EQ(functionBefore(2, "2n("), kNoName);  // 'n' after something else than l, a, e
+  EXPECT_EQ(functionBefore(4, "2*ln(x)"), kLn);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@ namespace {
 bool continuesNumberText(char c) { return isDigit(c) || c == '.'; }
 
 // Only the exponent an exponent field carries: 'e', a sign, two digits.
-bool isFieldExponent(const char* studio, int p) {
-  return p + 3 < kWorkSize && studio[p] == 'e' && (studio[p + 1] == '+' || studio[p + 1] == '-') &&
-         isDigit(studio[p + 2]) && isDigit(studio[p + 3]);
+bool isFieldExponent(const char* work, int p) {
+  return p + 3 < kWorkSize && work[p] == 'e' && (work[p + 1] == '+' || work[p + 1] == '-') &&
+         isDigit(work[p + 2]) && isDigit(work[p + 3]);
 }
 
 // A "%.9g" text the cut plain field stands for: no exponent, and the sign and
@@ -29,35 +29,37 @@ bool isPlainFieldText(const char* text, int length) {
 
 }  // namespace
 
-double Cifra(const char* studio, int inizio, int& aus) {
+double readNumberAt(const char* work, int start, int& behind) {
   // One position more than the work buffer, so the copied text always has a
   // blank behind it that ends the reading, and a NUL at the very end: a text
   // opened by a blank is all blanks, which the reading skips as leading space.
-  char servizio[kWorkSize + 2];
-  azzVet(servizio, kWorkSize + 1);
-  servizio[kWorkSize + 1] = '\0';
+  char number[kWorkSize + 2];
+  blankText(number, kWorkSize + 1);
+  number[kWorkSize + 1] = '\0';
 
-  int p = inizio;
-  int s = 0;
-  servizio[s++] = studio[p++];
-  while (p < kWorkSize && continuesNumberText(studio[p])) servizio[s++] = studio[p++];
-  if (isFieldExponent(studio, p)) {
-    for (int k = 0; k < 4; ++k) servizio[s++] = studio[p++];
+  int p = start;
+  int n = 0;
+  number[n++] = work[p++];
+  while (p < kWorkSize && continuesNumberText(work[p])) number[n++] = work[p++];
+  if (isFieldExponent(work, p)) {
+    for (int k = 0; k < 4; ++k) number[n++] = work[p++];
   }
-  aus = p;
+  behind = p;
 
-  double ris = static_cast<double>(readDecimal(servizio));
-  return ris;
+  return static_cast<double>(readDecimal(number));
 }
 
-void trasNS(char* studio, double num) {
+void writeValueField(char* field, double value) {
   char buffer[50];  // "%.9g" of a double needs at most 16 characters
-  char* end = std::to_chars(buffer, buffer + sizeof buffer, num, std::chars_format::general, 9).ptr;
+  char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9).ptr;
   int length = static_cast<int>(end - buffer);
   if (!isPlainFieldText(buffer, length)) {
-    const int precision = num < 0 ? 2 : 3;  // the sign takes one mantissa digit's place
-    end = std::to_chars(buffer, buffer + sizeof buffer, num, std::chars_format::scientific, precision).ptr;
+    const int precision = value < 0 ? 2 : 3;  // the sign takes one mantissa digit's place
+    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                        precision)
+              .ptr;
     length = static_cast<int>(end - buffer);
   }
-  for (int k = 0; k < kFieldWidth; ++k) studio[k] = k < length ? buffer[k] : kFiller;
+  for (int k = 0; k < kFieldWidth; ++k) field[k] = k < length ? buffer[k] : kFiller;
 }

@@ -21,14 +21,16 @@ struct WorkBuffer {
 };
 
 std::string field(double value) {
-  char studio[kFieldWidth + 1];
-  studio[kFieldWidth] = '!';
-  trasNS(studio, value);
-  EXPECT_EQ(studio[kFieldWidth], '!') << "trasNS wrote behind the field";
-  return std::string(studio, kFieldWidth);
+  char written[kFieldWidth + 1];
+  written[kFieldWidth] = '!';
+  writeValueField(written, value);
+  EXPECT_EQ(written[kFieldWidth], '!') << "the field was written beyond its width";
+  return std::string(written, kFieldWidth);
 }
 
-double readField(const std::string& f, int& aus) { return Cifra(WorkBuffer(f).chars, 0, aus); }
+double readField(const std::string& f, int& behind) {
+  return readNumberAt(WorkBuffer(f).chars, 0, behind);
+}
 
 struct FieldCase {
   double value;
@@ -36,7 +38,7 @@ struct FieldCase {
   double readBack;
 };
 
-TEST(TrasNS, WritesTheCutNineDigitTextOrTheFillerBehindIt) {
+TEST(WriteValueField, WritesTheCutNineDigitTextOrTheFillerBehindIt) {
   const FieldCase cases[] = {
       {0.5, "0.5######", 0.5},
       {2.0, "2########", 2.0},
@@ -53,13 +55,13 @@ TEST(TrasNS, WritesTheCutNineDigitTextOrTheFillerBehindIt) {
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.field);
     EXPECT_EQ(field(c.value), c.field);
-    int aus = -1;
-    EXPECT_EQ(readField(c.field, aus), c.readBack);
-    EXPECT_EQ(aus, static_cast<int>(std::strcspn(c.field, "#")));
+    int behind = -1;
+    EXPECT_EQ(readField(c.field, behind), c.readBack);
+    EXPECT_EQ(behind, static_cast<int>(std::strcspn(c.field, "#")));
   }
 }
 
-TEST(TrasNS, ValuesBeyondThePlainRangeGetAnExponentField) {
+TEST(WriteValueField, ValuesBeyondThePlainRangeGetAnExponentField) {
   const FieldCase cases[] = {
       {0.000001f, "1.000e-06", 1e-6},
       {0.0001f, "1.000e-04", 1e-4},  // the float just below 0.0001: "9.99999975e-05"
@@ -76,9 +78,9 @@ TEST(TrasNS, ValuesBeyondThePlainRangeGetAnExponentField) {
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(c.field);
     EXPECT_EQ(field(c.value), c.field);
-    int aus = -1;
-    EXPECT_EQ(readField(c.field, aus), c.readBack);
-    EXPECT_EQ(aus, kFieldWidth);
+    int behind = -1;
+    EXPECT_EQ(readField(c.field, behind), c.readBack);
+    EXPECT_EQ(behind, kFieldWidth);
   }
 }
 
@@ -99,7 +101,7 @@ double lastDigitUnit(const std::string& f) {
 // Fields of random floats over the whole range: in the plain range exactly the
 // C library's "%.9g" text cut to nine characters, elsewhere its exponent
 // form; every field reads back within its last digit.
-TEST(TrasNS, RandomFloatsKeepTheLibraryTextAndReadBackWithinTheLastDigit) {
+TEST(WriteValueField, RandomFloatsKeepTheLibraryTextAndReadBackWithinTheLastDigit) {
   std::mt19937 generator(20261222);
   std::uniform_int_distribution<std::uint32_t> bits(0, 0xFFFFFFFFu);
   int exponentFields = 0;
@@ -124,22 +126,22 @@ TEST(TrasNS, RandomFloatsKeepTheLibraryTextAndReadBackWithinTheLastDigit) {
     expected.resize(kFieldWidth, kFiller);
     ASSERT_EQ(f, expected) << "value " << text;
 
-    int aus = -1;
-    const double back = readField(f, aus);
+    int behind = -1;
+    const double back = readField(f, behind);
     ASSERT_LE(std::fabs(back - static_cast<double>(v)), lastDigitUnit(f)) << f;
   }
   EXPECT_GT(exponentFields, 100000);  // most random bit patterns are tiny or huge
 }
 
-struct CifraCase {
+struct NumberCase {
   const char* work;
-  int inizio;
+  int start;
   double value;
-  int aus;
+  int behind;
 };
 
-TEST(Cifra, ReadsTheNumberTextAtAPosition) {
-  const CifraCase cases[] = {
+TEST(ReadNumberAt, ReadsTheNumberTextAtAPosition) {
+  const NumberCase cases[] = {
       {"2*3", 2, 3.0, 3},
       {"x", 0, 0.0, 1},           // 'x' is not a number
       {"x^", 2, 0.0, 3},          // the blank behind the text counts as 0
@@ -152,19 +154,19 @@ TEST(Cifra, ReadsTheNumberTextAtAPosition) {
       {"4e+07", 0, 4e7, 5},
       {"2-x", 2, 0.0, 3},
   };
-  for (const CifraCase& c : cases) {
+  for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.work);
-    int aus = -1;
-    EXPECT_EQ(Cifra(WorkBuffer(c.work).chars, c.inizio, aus), c.value);
-    EXPECT_EQ(aus, c.aus);
+    int behind = -1;
+    EXPECT_EQ(readNumberAt(WorkBuffer(c.work).chars, c.start, behind), c.value);
+    EXPECT_EQ(behind, c.behind);
   }
 }
 
-TEST(Cifra, TakesANumberTextAsLongAsTheWorkBuffer) {
+TEST(ReadNumberAt, TakesANumberTextAsLongAsTheWorkBuffer) {
   const std::string digits(kLongestText, '1');
-  int aus = -1;
-  const double value = Cifra(WorkBuffer(digits).chars, 0, aus);
-  EXPECT_EQ(aus, kLongestText);
+  int behind = -1;
+  const double value = readNumberAt(WorkBuffer(digits).chars, 0, behind);
+  EXPECT_EQ(behind, kLongestText);
   EXPECT_NEAR(value / 1.1111111111111111e157, 1.0, 1e-15);
 }
 

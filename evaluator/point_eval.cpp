@@ -8,27 +8,25 @@
 #include "evaluator/text.h"
 
 int evaluateText(const char* funzione, int lung, float x, float& value) {
-  char funz2[kWorkSize];
-  float ris = 0;
-  int ok = 0;
-  int err = 0;
+  char work[kWorkSize];
+  bool closingPassAsked = false;
+  bool failed = false;
   int length = lung;  // the passes rewrite this copy, never the caller's
 
   value = 0;
-  copyVet(funzione, funz2, length);
-  int par;
+  copyText(funzione, work, length);
+  bool anotherPass;
   do {
-    par = newton(err, funz2, length, x, ok);
-    if (err == 1) par = 0;
-  } while (par != 0);
-  if (err == 1) return 1;
+    anotherPass = reductionPass(failed, work, length, x, closingPassAsked) != 0;
+  } while (anotherPass && !failed);
+  if (failed) return 1;
 
   // Behind the final value field may stand what longer texts left.
-  for (int i = kFieldWidth; i < kWorkSize; ++i) funz2[i] = ' ';
-  ris = static_cast<float>(readDecimal(funz2));
+  for (int i = kFieldWidth; i < kWorkSize; ++i) work[i] = ' ';
+  const float reading = static_cast<float>(readDecimal(work));
   // A positive field near the top of the float range ("3.403e+38") reads
   // back beyond it; that is a failed point like any other infinite value.
-  if (!std::isfinite(ris)) return 1;
-  value = ris;
+  if (!std::isfinite(reading)) return 1;
+  value = reading;
   return 0;
 }

@@ -12,90 +12,91 @@ namespace {
 
 bool startsNumber(char c) { return isDigit(c) || c == '.'; }
 
-int nameLength(int arg) { return arg == kLn ? 2 : 3; }
+int nameLength(int function) { return function == kLn ? 2 : 3; }
 
 }  // namespace
 
-bool evaluateStudio(const char* studio, int lSt, float x, float& accum) {
+bool evaluateLeftToRight(const char* work, int length, float x, float& running) {
   int i = 0;
-  while (i < lSt) {
-    const char c = studio[i];
-    int j = i + 1;
+  while (i < length) {
+    const char c = work[i];
+    int next = i + 1;
     if (c == ' ' || c == '\0') {
       break;  // the end of the text
     } else if (isOperator(c)) {
-      const double n = Cifra(studio, i + 1, j);
-      accum = operate(c, accum, n);
+      const double operand = readNumberAt(work, i + 1, next);
+      running = operate(c, running, operand);
     } else if (startsNumber(c)) {
-      accum = static_cast<float>(Cifra(studio, i, j));  // the number replaces the running value
+      // The number replaces the running value.
+      running = static_cast<float>(readNumberAt(work, i, next));
     } else if (c == 'x') {
-      accum = x;
+      running = x;
     }
     // Anything else, the filler of a value field above all, is stepped over.
-    if (!std::isfinite(accum)) return false;
-    i = j;
+    if (!std::isfinite(running)) return false;
+    i = next;
   }
   return true;
 }
 
-void f5funz(char* funzione, float accum, int op, int cl, int& lung) {
-  char copy[kWorkSize];
-  char num[kWorkSize];
-  azzVet(copy, kWorkSize);
-  azzVet(num, kWorkSize);
-  trasNS(num, static_cast<double>(accum));
+void spliceValueField(char* text, float value, int open, int close, int& length) {
+  char rest[kWorkSize];
+  char field[kWorkSize];
+  blankText(rest, kWorkSize);
+  blankText(field, kWorkSize);
+  writeValueField(field, static_cast<double>(value));
 
-  const int saved = lung - 1 - cl > 0 ? lung - 1 - cl : 0;
-  for (int k = 0; k < saved; ++k) copy[k] = funzione[cl + 1 + k];
-  for (int k = 0; k < kFieldWidth; ++k) funzione[op + k] = num[k];
-  for (int k = 0; k < saved; ++k) funzione[op + kFieldWidth + k] = copy[k];
-  lung = op + kFieldWidth + saved;
+  const int restLength = length - 1 - close > 0 ? length - 1 - close : 0;
+  for (int k = 0; k < restLength; ++k) rest[k] = text[close + 1 + k];
+  for (int k = 0; k < kFieldWidth; ++k) text[open + k] = field[k];
+  for (int k = 0; k < restLength; ++k) text[open + kFieldWidth + k] = rest[k];
+  length = open + kFieldWidth + restLength;
 }
 
-int newton(int& err, char* funz, int& lung, float x, int& ok) {
-  char funzione[kWorkSize];
-  char studio[kWorkSize];
-  float accum = 0;
-  int iOp = 0;
-  int iCl = 0;
-  int lSt = 0;
+int reductionPass(bool& failed, char* text, int& length, float x, bool& closingPassAsked) {
+  char reduced[kWorkSize];
+  char inside[kWorkSize];
+  float running = 0;
+  int open = 0;
+  int close = 0;
+  int insideLength = 0;
 
-  copyVet(funz, funzione, lung);
-  azzVet(studio, kWorkSize);
+  copyText(text, reduced, length);
+  blankText(inside, kWorkSize);
 
-  int LVL = detLVL(funzione, lung);
-  iOp = IndiceOpen(funzione, LVL, lung);
-  if (LVL > 0) {
-    iCl = IndiceClose(funzione, iOp, lung);
-    creaStu(studio, lSt, iOp, iCl, funzione);
+  int level = deepestLevel(reduced, length);
+  open = openOfDeepestGroup(reduced, level, length);
+  if (level > 0) {
+    close = closeOfGroup(reduced, open, length);
+    copyGroupInside(inside, insideLength, open, close, reduced);
   } else {
-    copyVet(funzione, studio, lung);  // the whole text is the stretch to replace
-    lSt = lung;
-    iCl = lung - 1;
+    copyText(reduced, inside, length);  // the whole text is the stretch to replace
+    insideLength = length;
+    close = length - 1;
   }
 
-  if (!evaluateStudio(studio, lSt, x, accum)) err = 1;
+  if (!evaluateLeftToRight(inside, insideLength, x, running)) failed = true;
 
-  const int arg = contrArg(iOp, funzione);
-  if (arg != kNoName) {
-    if (!applyFunction(arg, accum)) err = 1;
-    iOp -= nameLength(arg);
+  const int function = functionBefore(open, reduced);
+  if (function != kNoName) {
+    if (!applyFunction(function, running)) failed = true;
+    open -= nameLength(function);
   }
 
-  const int saved = lung - 1 - iCl > 0 ? lung - 1 - iCl : 0;
+  const int restLength = length - 1 - close > 0 ? length - 1 - close : 0;
   // Never the case for a text from the editor: a name cut off at the start
   // of the buffer, or a text grown beyond its buffer.
-  if (iOp < 0 || iOp + kFieldWidth + saved > kLongestText) err = 1;
+  if (open < 0 || open + kFieldWidth + restLength > kLongestText) failed = true;
 
-  if (err != 1) {
-    f5funz(funzione, accum, iOp, iCl, lung);
-    copyVet(funzione, funz, lung);
+  if (!failed) {
+    spliceValueField(reduced, running, open, close, length);
+    copyText(reduced, text, length);
   }
 
-  LVL = detLVL(funzione, lung);
-  if (ok != 1 && LVL == 0) {
-    LVL = 1;
-    ++ok;
+  level = deepestLevel(reduced, length);
+  if (!closingPassAsked && level == 0) {
+    level = 1;
+    closingPassAsked = true;
   }
-  return LVL;
+  return level;
 }

@@ -6,26 +6,27 @@
 // field of the result. Once no parenthesis is left, the whole text is
 // reduced the same way.
 
-// Evaluates studio[0..lSt-1] from left to right into accum, as a pass
-// evaluates its group: an operator works on accum with the number text
-// behind it, a number text replaces accum, 'x' gives x, and anything else
+// Evaluates work[0..length-1] from left to right into running, as a pass
+// evaluates its group: an operator works on running with the number text
+// behind it, a number text replaces running, 'x' gives x, and anything else
 // (the filler of a value field) is stepped over; a blank ends the text.
-// studio is a kWorkSize work buffer with blanks behind the text. Gives false
-// as soon as a value that is not finite is stored into accum.
-bool evaluateStudio(const char* studio, int lSt, float x, float& accum);
+// work is a kWorkSize work buffer with blanks behind the text. Gives false
+// as soon as a value that is not finite is stored into running.
+bool evaluateLeftToRight(const char* work, int length, float x, float& running);
 
-// Replaces funzione[op..cl] by the value field of accum and updates lung.
-// funzione is a kWorkSize buffer; the caller makes sure the result fits.
-void f5funz(char* funzione, float accum, int op, int cl, int& lung);
+// Replaces text[open..close] by the value field of value and updates length.
+// text is a kWorkSize buffer; the caller makes sure the result fits.
+void spliceValueField(char* text, float value, int open, int close, int& length);
 
-// One pass over funz (a kWorkSize buffer, lung characters long) with the
+// One pass over text (a kWorkSize buffer, length characters long) with the
 // variable at x. Gives 0 when the evaluation is complete, above 0 when
-// another pass is needed; ok goes to 1 when the text first has no
-// parenthesis left, asking for one more pass over the whole text.
+// another pass is needed; closingPassAsked becomes true when the text first
+// has no parenthesis left, asking for one more pass over the whole text.
 //
-// err becomes 1, and funz and lung are left as they were, when the square
-// root gets a value not above 0, when a value that is not finite would be
-// stored into the running value or comes out of a function, or when the
-// reduced text would not fit its buffer (which no text from the editor
-// reaches). lung is at most kLongestText. A pass never clears err.
-int newton(int& err, char* funz, int& lung, float x, int& ok);
+// failed becomes true, and text and length are left as they were, when the
+// square root gets a value not above 0, when a value that is not finite
+// would be stored into the running value or comes out of a function, or when
+// the reduced text would not fit its buffer (which no text from the editor
+// reaches). length is at most kLongestText. A pass never clears failed, and
+// rewrites no text while it is set.
+int reductionPass(bool& failed, char* text, int& length, float x, bool& closingPassAsked);

@@ -1,9 +1,9 @@
 #include "evaluator/text.h"
 
-void azzVet(char* vett, int size) {
-  for (int i = 0; i < size; ++i) vett[i] = ' ';
+void blankText(char* text, int size) {
+  for (int i = 0; i < size; ++i) text[i] = ' ';
 }
 
-void copyVet(const char* funzione, char* copy, int lung) {
-  for (int i = 0; i < lung; ++i) copy[i] = funzione[i];
+void copyText(const char* source, char* copy, int length) {
+  for (int i = 0; i < length; ++i) copy[i] = source[i];
 }

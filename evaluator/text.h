@@ -11,10 +11,10 @@ constexpr bool isOperator(char c) {
   return c == '+' || c == '-' || c == '*' || c == '/' || c == '^';
 }
 
-// Fills the first size positions of vett with blanks (50 unless the buffer is
+// Fills the first size positions of text with blanks (50 unless the buffer is
 // one of the evaluator's larger working buffers).
-void azzVet(char* vett, int size = kTextSize);
+void blankText(char* text, int size = kTextSize);
 
-// Copies funzione[0..lung-1] into the same positions of copy; nothing when
-// lung is 0 or less. Positions of copy from lung on are left as they were.
-void copyVet(const char* funzione, char* copy, int lung);
+// Copies source[0..length-1] into the same positions of copy; nothing when
+// length is 0 or less. Positions of copy from length on are left as they were.
+void copyText(const char* source, char* copy, int length);

@@ -4,7 +4,7 @@
 
 CompiledFunction compiledFromText(const std::string& text) {
   char funzione[kTextSize];
-  azzVet(funzione);
+  blankText(funzione);
   text.copy(funzione, text.size());
   CompiledFunction f;
   compileFunction(funzione, static_cast<int>(text.size()), f);

@@ -51,7 +51,7 @@ void enterX(Console& console, char* funz, int& lung, int& open, int& close) {
 
 int buildFunction(const int* codes, int count, char* funz, int& lung) {
   SilentConsole console;
-  azzVet(funz);
+  blankText(funz);
   lung = 0;
   int open = 0;
   int close = 0;
@@ -65,7 +65,7 @@ int buildFunction(const int* codes, int count, char* funz, int& lung) {
 int randomFunction(std::uint64_t seed, char* funz, int& lung) {
   SilentConsole console;
   std::mt19937_64 generator(seed);
-  azzVet(funz);
+  blankText(funz);
   lung = 0;
   int open = 0;
   int close = 0;

@@ -1,13 +1,14 @@
 // Checks the value field computed from the float (fieldReading) against the
-// field written and read as text (fieldReadingThroughText: trasNS, then the
-// decimal reading) for every finite float. The two long double readings
-// must agree bit for bit, the sign of zero included, and so must their
-// roundings to double and to float, which the evaluator computes directly,
-// one float at a time and, where the processor has it, four to a vector
-// register (both ways the vector form can take), alone and a batch of
+// field written and read as text (fieldReadingThroughText: writeValueField,
+// then the decimal reading) for every finite float. The two long double
+// readings must agree bit for bit, the sign of zero included, and so must
+// their roundings to double and to float, which the evaluator computes
+// directly, one float at a time and, where the processor has it, four to a
+// vector register (both ways the vector form can take), alone and a batch of
 // registers side by side; the vector form also gives the rounding to double
-// and then to float, the float of a field that replaces the running value. It also checks that
-// pow(v, 2) is v * v in double, which the vector evaluation relies on.
+// and then to float, the float of a field that replaces the running value.
+// It also checks that pow(v, 2) is v * v in double, which the vector
+// evaluation relies on.
 //
 // With --vector only the vector readings are checked, against the scalar
 // readings fieldReadingDouble, fieldReadingFloat and the float of
@@ -93,13 +94,13 @@ bool squareIsPower(float v) {
   return std::bit_cast<std::uint64_t>(square) == std::bit_cast<std::uint64_t>(power);
 }
 
-// Cifra on the field of v, as a reduction reads it.
-double cifraOfField(float v) {
+// readNumberAt on the field of v, as a reduction reads it.
+double numberAtField(float v) {
   char work[kWorkSize];
   std::memset(work, ' ', sizeof work);
-  trasNS(work, static_cast<double>(v));
+  writeValueField(work, static_cast<double>(v));
   int behind = 0;
-  return Cifra(work, 0, behind);
+  return readNumberAt(work, 0, behind);
 }
 
 bool checkPattern(std::uint32_t bits, char* mismatch) {
@@ -107,21 +108,22 @@ bool checkPattern(std::uint32_t bits, char* mismatch) {
   const long double computed = fieldReading(v);
   const long double throughText = fieldReadingThroughText(v);
   // The two roundings the evaluator uses, computed without long double,
-  // against the readers themselves: Cifra on the field as a reduction reads
-  // it, and the final decimal reading rounded to float.
+  // against the readers themselves: readNumberAt on the field as a reduction
+  // reads it, and the final decimal reading rounded to float.
   const double asDouble = fieldReadingDouble(v);
   const float asFloat = fieldReadingFloat(v);
-  const double cifra = cifraOfField(v);
+  const double numberReading = numberAtField(v);
   static const bool vector = vectorBatchAvailable();
   bool vectorSame = true;
   if (vector) {
-    const ExpectedReadings expected = {cifra, static_cast<float>(throughText), cifraOfField(-v),
+    const ExpectedReadings expected = {numberReading, static_cast<float>(throughText),
+                                       numberAtField(-v),
                                        static_cast<float>(fieldReadingThroughText(-v))};
     vectorSame = vectorReadingsMatch(v, expected);
   }
   const bool squareSame = squareIsPower(v);
   if (sameBits(computed, throughText) &&
-      std::bit_cast<std::uint64_t>(asDouble) == std::bit_cast<std::uint64_t>(cifra) &&
+      std::bit_cast<std::uint64_t>(asDouble) == std::bit_cast<std::uint64_t>(numberReading) &&
       std::bit_cast<std::uint32_t>(asFloat) ==
           std::bit_cast<std::uint32_t>(static_cast<float>(throughText)) &&
       vectorSame && squareSame)
@@ -129,7 +131,7 @@ bool checkPattern(std::uint32_t bits, char* mismatch) {
 
   char field[kWorkSize];
   std::memset(field, ' ', sizeof field);
-  trasNS(field, static_cast<double>(v));
+  writeValueField(field, static_cast<double>(v));
   std::snprintf(mismatch, kMismatchTextSize,
                 "%.9g: fieldReading %.21Lg, through text %.21Lg, as double %a, as float %a, "
                 "field \"%.*s\", vector %s, pow(v, 2) %a against v * v %a",
@@ -242,7 +244,7 @@ int main(int argc, char** argv) {
           ? sweepFiniteFloats("vector field readings against the scalar readings", range,
                               checkVectorGroup)
           : sweepFiniteFloats(
-                "fieldReading (scalar and vector) against trasNS and the decimal reading", range,
-                checkPattern);
+                "fieldReading (scalar and vector) against writeValueField and the decimal reading",
+                range, checkPattern);
   return mismatches == 0 ? 0 : 1;
 }
