@@ -1,21 +1,21 @@
 #include "editor/element_step.h"
 
-#include "editor/ctrl_irt.h"
-#include "editor/to_give.h"
+#include "editor/insertion_rules.h"
+#include "editor/write_element.h"
 
-int enterElement(Console& console, char* funz, int& lung, int code, int& ParOpen, int& ParClos) {
-  const int before = lung;
-  const int written = toGive(console, funz, lung, code, ParOpen, ParClos);
+int enterElement(Console& console, char* text, int& length, int code, int& open, int& close) {
+  const int before = length;
+  const int written = writeElement(console, text, length, code, open, close);
   if (written == kFinished) return kEntryFinished;
   if (written == kRefused) return kElementRefused;
 
-  if (ctrlIRT(console, lung, funz, written, ParOpen, ParClos) == 1) {
+  if (refusedByInsertionRules(console, length, text, written, open, close)) {
     // What the element wrote stays beyond the text; the next element overwrites it.
-    lung = before;
+    length = before;
     console.waitKey();
     return kElementRefused;
   }
-  ++lung;
+  ++length;
   return kElementKept;
 }
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "editor/to_give.h"
+#include "editor/write_element.h"
 #include "evaluator/text.h"
 #include "testing/scripted_console.h"
 
@@ -15,9 +15,9 @@ namespace {
 constexpr int kGuard = 16;
 constexpr char kGuardByte = '#';
 
-int countOf(const char* funz, int lung, char c) {
+int countOf(const char* text, int length, char c) {
   int n = 0;
-  for (int k = 0; k < lung; ++k) n += funz[k] == c;
+  for (int k = 0; k < length; ++k) n += text[k] == c;
   return n;
 }
 
@@ -25,12 +25,12 @@ int countOf(const char* funz, int lung, char c) {
 // after an operator or '(', no ')' after an operator or '(', no 'x' after an
 // operator, no '(' right after 'x' or ')', and nothing but a sign, a digit,
 // 'x', '(' or a name at the start.
-::testing::AssertionResult wellFormed(const char* funz, int lung) {
-  const std::string t(funz, lung);
-  if (lung > 0 && (t[0] == '*' || t[0] == '/' || t[0] == '^' || t[0] == ')')) {
+::testing::AssertionResult wellFormed(const char* text, int length) {
+  const std::string t(text, length);
+  if (length > 0 && (t[0] == '*' || t[0] == '/' || t[0] == '^' || t[0] == ')')) {
     return ::testing::AssertionFailure() << "bad start: " << t;
   }
-  for (int k = 1; k < lung; ++k) {
+  for (int k = 1; k < length; ++k) {
     char before = t[k - 1];
     char c = t[k];
     const bool operandMissing =
@@ -54,32 +54,32 @@ TEST(EnterElement, KeepsTheInvariantsOverRandomSequences) {
   int fullTexts = 0;
   for (int sequence = 0; sequence < 3000; ++sequence) {
     const bool withTermina = sequence % 2 == 0;
-    char funz[kTextSize + kGuard];
-    std::memset(funz, kGuardByte, sizeof funz);
-    blankText(funz);
-    int lung = 0;
+    char text[kTextSize + kGuard];
+    std::memset(text, kGuardByte, sizeof text);
+    blankText(text);
+    int length = 0;
     int open = 0;
     int close = 0;
     ScriptedConsole console("");
     for (int step = 0; step < 150; ++step) {
       int code = 1 + static_cast<int>(generator() % (withTermina ? 24 : 23));
-      int result = enterElement(console, funz, lung, code, open, close);
-      ASSERT_GE(lung, 0);
-      ASSERT_LE(lung, kTextSize);
-      ASSERT_EQ(open, countOf(funz, lung, '('));
-      ASSERT_EQ(close, countOf(funz, lung, ')'));
+      int result = enterElement(console, text, length, code, open, close);
+      ASSERT_GE(length, 0);
+      ASSERT_LE(length, kTextSize);
+      ASSERT_EQ(open, countOf(text, length, '('));
+      ASSERT_EQ(close, countOf(text, length, ')'));
       ASSERT_GE(open, close);
-      ASSERT_TRUE(wellFormed(funz, lung));
-      for (int k = kTextSize; k < kTextSize + kGuard; ++k) ASSERT_EQ(funz[k], kGuardByte);
+      ASSERT_TRUE(wellFormed(text, length));
+      for (int k = kTextSize; k < kTextSize + kGuard; ++k) ASSERT_EQ(text[k], kGuardByte);
       if (result == kEntryFinished) {
-        ASSERT_GT(lung, 0);
+        ASSERT_GT(length, 0);
         ASSERT_EQ(open, close);
-        ASSERT_EQ(std::strchr("+-*/^", funz[lung - 1]), nullptr);
+        ASSERT_EQ(std::strchr("+-*/^", text[length - 1]), nullptr);
         ++finishedEntries;
         break;
       }
     }
-    fullTexts += lung >= kTextSize - 1;
+    fullTexts += length >= kTextSize - 1;
   }
   // The sequences reach both ends: finished entries and texts at the limit.
   EXPECT_GT(finishedEntries, 100);

@@ -2,15 +2,15 @@
 
 #include "console/choice.h"
 #include "editor/element_step.h"
-#include "editor/menu.h"
-#include "editor/to_give.h"
+#include "editor/palette.h"
+#include "editor/write_element.h"
 
 void entryLoop(Console& console, FunctionEntry& entry) {
   // Every entry starts a new function; the one entered before is lost.
   clearEntry(entry);
   for (;;) {
     console.clearScreen();
-    menu(console, entry.ParOpen, entry.ParClos);
+    showPalette(console, entry.ParOpen, entry.ParClos);
     writeFunction(console, entry);
     console.writeText("\n\nQuale elemento vuoi inserire:");
     // A refused word brings the screen back at once.

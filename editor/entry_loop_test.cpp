@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"11 16 2 24", "x^2", 0, 0, {}, 0, true},
         Case{"11 16 21 11 22 24", "x^(x)", 1, 1, {}, 0, true},
         // A full text refuses one more element with a single wait; the
-        // refusal of toGive costs the loop no wait of its own.
+        // refusal of writeElement costs the loop no wait of its own.
         Case{repeat("1 ", 47) + "12 17 1", repeat("1", 47) + "+1", 0, 0, {kNoRoom + K}, 1, false}));
 
 INSTANTIATE_TEST_SUITE_P(

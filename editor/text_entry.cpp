@@ -7,7 +7,7 @@
 #include "base/cp437.h"
 #include "editor/element_step.h"
 #include "editor/function_text.h"
-#include "editor/to_give.h"
+#include "editor/write_element.h"
 
 namespace {
 

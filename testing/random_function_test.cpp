@@ -13,10 +13,10 @@
 namespace {
 
 std::string build(const std::vector<int>& codes, int& result) {
-  char funz[kTextSize];
-  int lung = -1;
-  result = buildFunction(codes.data(), static_cast<int>(codes.size()), funz, lung);
-  return std::string(funz, lung);
+  char built[kTextSize];
+  int length = -1;
+  result = buildFunction(codes.data(), static_cast<int>(codes.size()), built, length);
+  return std::string(built, length);
 }
 
 TEST(BuildFunction, EntersCodesAndFinishesWithTermina) {
@@ -82,11 +82,11 @@ TEST(RandomFunction, GivesFunctionsTheEntryLoopAccepts) {
   int withX = 0;
   int withXAfterAnOperator = 0;
   for (std::uint64_t seed = 0; seed < 2000; ++seed) {
-    char funz[kTextSize];
-    int lung = -1;
-    ASSERT_EQ(randomFunction(seed, funz, lung), 0) << seed;
-    const std::string text(funz, lung);
-    ASSERT_GE(lung, 1);
+    char built[kTextSize];
+    int length = -1;
+    ASSERT_EQ(randomFunction(seed, built, length), 0) << seed;
+    const std::string text(built, length);
+    ASSERT_GE(length, 1);
 
     ScriptedConsole console(codesTyping(text), 0);  // any key wait would end the script
     FunctionEntry s;

@@ -1,6 +1,6 @@
-#include "editor/menu.h"
+#include "editor/palette.h"
 
-void menu(Console& console, int open, int close) {
+void showPalette(Console& console, int open, int close) {
   console.writeText("\n\t\tMen\x97 inserimento\n\n");
   console.writeText("  Attenzione alle parentesi.  Aperte: ");
   console.writeInt(open);

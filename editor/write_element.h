@@ -8,15 +8,16 @@ constexpr int kFirstElement = 1;
 constexpr int kLastElement = 24;
 constexpr int kTermina = 24;
 
-// Results of toGive.
+// Results of writeElement.
 constexpr int kWritten = 0;
 constexpr int kRefused = 1;
 constexpr int kFinished = 2;
 
-// Writes the characters of element scelta (1..24) at funz[i] and raises the
-// parenthesis count it adds to. On kWritten i is left on the last character
-// written, so that ctrlIRT finds the element's last character at funz[i].
-// Refuses, writing nothing and leaving i and the counts alone:
+// Writes the characters of element code (1..24) at text[position] and raises
+// the parenthesis count it adds to. On kWritten position is left on the last
+// character written, so that the insertion rules find the element's last
+// character at text[position].
+// Refuses, writing nothing and leaving position and the counts alone:
 // - '*', '/' and '^' as first character (message, no key wait);
 // - an element that would not fit in the 50-character buffer (message and
 //   one key wait);
@@ -24,4 +25,4 @@ constexpr int kFinished = 2;
 //   function name, or has unbalanced parentheses (message and one key wait).
 // Termina on a text that passes those checks gives kFinished. A code outside
 // 1..24 is refused silently.
-int toGive(Console& console, char* funz, int& i, int scelta, int& ParOpen, int& ParClos);
+int writeElement(Console& console, char* text, int& position, int code, int& open, int& close);

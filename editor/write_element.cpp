@@ -1,4 +1,4 @@
-#include "editor/to_give.h"
+#include "editor/write_element.h"
 
 #include <cstring>
 
@@ -18,9 +18,9 @@ const char* const kElementText[kLastElement + 1] = {
 // The letter two places before the end of a text that ends with a function
 // name and its '(': the last letter of "cos", of "sen", "tan" and "ln", of
 // "rad". Letters other than 'x' stand only inside names, so one is enough.
-bool endsWithName(const char* funz, int i) {
-  if (i < 2) return false;
-  char c = funz[i - 2];
+bool endsWithName(const char* text, int length) {
+  if (length < 2) return false;
+  char c = text[length - 2];
   return c == 's' || c == 'n' || c == 'd';
 }
 
@@ -31,46 +31,46 @@ int refuseAfterKey(Console& console, const char* message) {
 }
 
 // The checks that decide whether the entry may end, in their order.
-int endOfEntry(Console& console, const char* funz, int i, int ParOpen, int ParClos) {
-  if (i == 0) {
+int endOfEntry(Console& console, const char* text, int length, int open, int close) {
+  if (length == 0) {
     return refuseAfterKey(
         console, "\n\nLa funzione deve essere composta da almeno un elemento. Premere ENTER");
   }
   // An operator at the end would take the blank behind the text as its operand.
-  if (isOperator(funz[i - 1]) || endsWithName(funz, i)) {
+  if (isOperator(text[length - 1]) || endsWithName(text, length)) {
     console.writeText("\n\nLa funzione non pu\x95 terminare con un segno di operazione\n");
     return refuseAfterKey(console, "Premere ENTER");
   }
-  if (ParOpen != ParClos) {
+  if (open != close) {
     return refuseAfterKey(
         console, "\n\nIl numero di parentesi aperte \x8A diverso da quello di parentesi chiuse.");
   }
   return kFinished;
 }
 
-bool cannotOpenText(int scelta) { return scelta == 14 || scelta == 15 || scelta == 16; }
+bool cannotOpenText(int code) { return code == 14 || code == 15 || code == 16; }
 
 }  // namespace
 
-int toGive(Console& console, char* funz, int& i, int scelta, int& ParOpen, int& ParClos) {
-  if (scelta < kFirstElement || scelta > kLastElement) return kRefused;
-  if (scelta == kTermina) return endOfEntry(console, funz, i, ParOpen, ParClos);
+int writeElement(Console& console, char* text, int& position, int code, int& open, int& close) {
+  if (code < kFirstElement || code > kLastElement) return kRefused;
+  if (code == kTermina) return endOfEntry(console, text, position, open, close);
 
-  if (i == 0 && cannotOpenText(scelta)) {
+  if (position == 0 && cannotOpenText(code)) {
     // No key wait: the entry loop redraws the screen at once.
     console.writeText("\nNon puoi inserire questa operazione come primo carattere");
     return kRefused;
   }
-  const char* text = kElementText[scelta];
-  const int length = static_cast<int>(std::strlen(text));
-  if (i + length > kTextSize) {
+  const char* element = kElementText[code];
+  const int length = static_cast<int>(std::strlen(element));
+  if (position + length > kTextSize) {
     return refuseAfterKey(console,
                           "\n\nLa funzione non pu\x95 superare 50 caratteri. Premere ENTER");
   }
 
-  std::memcpy(funz + i, text, length);
-  i += length - 1;
-  if (funz[i] == '(') ++ParOpen;
-  if (funz[i] == ')') ++ParClos;
+  std::memcpy(text + position, element, length);
+  position += length - 1;
+  if (text[position] == '(') ++open;
+  if (text[position] == ')') ++close;
   return kWritten;
 }
