@@ -132,9 +132,9 @@ std::string spacedOut(const std::string& text) {
 TEST(EnterFunctionText, GivesBackEveryFunctionTheEditorBuilds) {
   for (std::uint64_t seed = 0; seed < 3000; ++seed) {
     char built[kTextSize];
-    int lung = 0;
-    ASSERT_EQ(randomFunction(seed, built, lung), 0) << seed;
-    const std::string function(built, lung);
+    int length = 0;
+    ASSERT_EQ(randomFunction(seed, built, length), 0) << seed;
+    const std::string function(built, length);
     const int open = static_cast<int>(std::count(function.begin(), function.end(), '('));
     const int close = static_cast<int>(std::count(function.begin(), function.end(), ')'));
     for (const std::string& given : {function, spacedOut(function)}) {
@@ -143,7 +143,7 @@ TEST(EnterFunctionText, GivesBackEveryFunctionTheEditorBuilds) {
       ASSERT_EQ(enterFunctionText(given.c_str(), entry, problem), kTextEntered)
           << seed << " [" << given << "]: " << problem;
       EXPECT_EQ(text(entry), function) << seed;
-      EXPECT_EQ(entry.lung, lung) << seed;
+      EXPECT_EQ(entry.lung, length) << seed;
       EXPECT_EQ(entry.ParOpen, open) << seed;
       EXPECT_EQ(entry.ParClos, close) << seed;
     }

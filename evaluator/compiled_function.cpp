@@ -15,11 +15,11 @@ namespace {
 
 struct Parser {
   const char* text;
-  int lung;
+  int length;
   int pos;
   CompiledFunction& f;
 
-  char at(int p) const { return p < lung ? text[p] : ' '; }
+  char at(int p) const { return p < length ? text[p] : ' '; }
 };
 
 int parseGroup(Parser& p);
@@ -34,9 +34,9 @@ struct TermList {
 // Reads the number text of digits at p.pos as readNumberAt does.
 double readNumberRun(Parser& p) {
   char run[kTextSize + 1];
-  int length = 0;
-  while (p.pos < p.lung && isDigit(p.text[p.pos])) run[length++] = p.text[p.pos++];
-  run[length] = '\0';
+  int runLength = 0;
+  while (p.pos < p.length && isDigit(p.text[p.pos])) run[runLength++] = p.text[p.pos++];
+  run[runLength] = '\0';
   return static_cast<double>(readDecimal(run));
 }
 
@@ -79,7 +79,7 @@ bool parseSequence(Parser& p, TermList& list, bool wholeText) {
     return false;
   }
   for (;;) {
-    if (p.pos >= p.lung) return wholeText;
+    if (p.pos >= p.length) return wholeText;
     c = p.text[p.pos];
     if (c == ')') return !wholeText;
     if (!isOperator(c)) return false;  // an operand touching the one before it
@@ -106,8 +106,8 @@ const char* const kNames[] = {"", "ln", "tan", "sen", "cos", "rad"};
 // A group at p.pos: an optional name, '(', the inside, ')'.
 int parseGroup(Parser& p) {
   int open = p.pos;
-  while (open < p.lung && p.text[open] >= 'a' && p.text[open] <= 'z') ++open;
-  if (open >= p.lung || p.text[open] != '(') return -1;
+  while (open < p.length && p.text[open] >= 'a' && p.text[open] <= 'z') ++open;
+  if (open >= p.length || p.text[open] != '(') return -1;
   // The name as the reduction recognises it, which must be the whole name.
   int function = functionBefore(open, p.text);
   const char* name = kNames[function];

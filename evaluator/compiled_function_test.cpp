@@ -24,9 +24,9 @@ struct Outcome {
   std::uint32_t bits;
 };
 
-Outcome textual(const char* text, int lung, float x) {
+Outcome textual(const char* text, int length, float x) {
   float value;
-  int failed = evaluateText(text, lung, x, value);
+  int failed = evaluateText(text, length, x, value);
   return {failed, std::bit_cast<std::uint32_t>(value)};
 }
 
@@ -204,10 +204,10 @@ TEST(CompiledFunction, AgreesWithTheTextualPathOnRandomFunctions) {
   int textualTexts = 0;
   for (std::uint64_t seed = 0; compared < 420000; ++seed) {
     char funzione[kTextSize];
-    int lung = 0;
-    ASSERT_EQ(randomFunction(seed, funzione, lung), 0);
+    int length = 0;
+    ASSERT_EQ(randomFunction(seed, funzione, length), 0);
     CompiledFunction f;
-    compileFunction(funzione, lung, f);
+    compileFunction(funzione, length, f);
     textualTexts += f.textual;
     float xs[kBatch];
     Outcome wanted[kBatch];
@@ -226,13 +226,13 @@ TEST(CompiledFunction, AgreesWithTheTextualPathOnRandomFunctions) {
         }
       }
       xs[k] = x;
-      Outcome want = textual(funzione, lung, x);
+      Outcome want = textual(funzione, length, x);
       wanted[k] = want;
       Outcome got = compiled(f, x);
       ++compared;
       ASSERT_EQ(got.failed, want.failed)
-          << std::string(funzione, lung) << " at " << std::hexfloat << x;
-      ASSERT_EQ(got.bits, want.bits) << std::string(funzione, lung) << " at " << std::hexfloat << x;
+          << std::string(funzione, length) << " at " << std::hexfloat << x;
+      ASSERT_EQ(got.bits, want.bits) << std::string(funzione, length) << " at " << std::hexfloat << x;
     }
     expectSameBatches(f, xs, wanted);
     if (HasFatalFailure()) return;

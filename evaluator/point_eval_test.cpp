@@ -19,8 +19,8 @@ namespace {
 // behind the function hold leftovers that are no part of it.
 struct Expression {
   char funzione[kTextSize];
-  int lung;
-  explicit Expression(const std::string& text) : lung(static_cast<int>(text.size())) {
+  int length;
+  explicit Expression(const std::string& text) : length(static_cast<int>(text.size())) {
     std::memset(funzione, ')', sizeof funzione);
     text.copy(funzione, text.size());
   }
@@ -84,7 +84,7 @@ TEST(EvaluateText, GivesTheNumberOfTheLastValueField) {
     SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.x));
     Expression e(c.text);
     float value = -1;
-    EXPECT_EQ(evaluateText(e.funzione, e.lung, c.x, value), 0);
+    EXPECT_EQ(evaluateText(e.funzione, e.length, c.x, value), 0);
     EXPECT_EQ(bits(value), bits(c.value));
   }
 }
@@ -97,7 +97,7 @@ TEST(EvaluateText, HoldsTheLongestTextAReductionGrows) {
   ASSERT_EQ(text.size(), 49u);
   Expression e(text);
   float value = -1;
-  EXPECT_EQ(evaluateText(e.funzione, e.lung, 1.0f, value), 0);
+  EXPECT_EQ(evaluateText(e.funzione, e.length, 1.0f, value), 0);
   EXPECT_EQ(value, 3.0f);
 }
 
@@ -117,10 +117,10 @@ TEST(EvaluateText, AFailedPointGivesOneAndZero) {
     Expression e(c.text);
     const Expression before = e;
     float value = -1;
-    EXPECT_EQ(evaluateText(e.funzione, e.lung, c.x, value), 1);
+    EXPECT_EQ(evaluateText(e.funzione, e.length, c.x, value), 1);
     EXPECT_EQ(bits(value), bits(0.0f));
     EXPECT_EQ(std::memcmp(e.funzione, before.funzione, kTextSize), 0);
-    EXPECT_EQ(e.lung, before.lung);
+    EXPECT_EQ(e.length, before.length);
   }
 }
 
@@ -134,19 +134,19 @@ TEST(EvaluateText, EndsFiniteOrFailedForEditorTexts) {
   int failed = 0;
   for (std::uint64_t seed = 1; seed <= 4000; ++seed) {
     char funzione[kTextSize];
-    int lung = -1;
-    ASSERT_EQ(randomFunction(seed, funzione, lung), 0);
+    int length = -1;
+    ASSERT_EQ(randomFunction(seed, funzione, length), 0);
     char before[kTextSize];
     std::memcpy(before, funzione, kTextSize);
-    const int lungBefore = lung;
-    SCOPED_TRACE(std::string(funzione, lung));
+    const int lengthBefore = length;
+    SCOPED_TRACE(std::string(funzione, length));
 
     for (int point = 0; point < 8; ++point) {
       const float x = randomPoint(generator);
       SCOPED_TRACE(x);
       float first = -1, second = -2;
-      const int status = evaluateText(funzione, lung, x, first);
-      ASSERT_EQ(evaluateText(funzione, lung, x, second), status);
+      const int status = evaluateText(funzione, length, x, first);
+      ASSERT_EQ(evaluateText(funzione, length, x, second), status);
       ASSERT_EQ(bits(first), bits(second));
       ASSERT_TRUE(std::isfinite(first));
       if (status == 0) {
@@ -156,7 +156,7 @@ TEST(EvaluateText, EndsFiniteOrFailedForEditorTexts) {
         ++failed;
       }
       ASSERT_EQ(std::memcmp(funzione, before, kTextSize), 0);
-      ASSERT_EQ(lung, lungBefore);
+      ASSERT_EQ(length, lengthBefore);
     }
   }
   // Both outcomes must be well represented for the property to mean much.

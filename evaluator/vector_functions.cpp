@@ -245,18 +245,19 @@ INLINE_VECTOR_CODE __m256d roundedSquareRoot(__m256d a, __m256d flagged, int& sc
   return _mm256_cvtps_pd(_mm256_cvtpd_ps(a));
 }
 
-// The approximation of the function of code arg, and the lanes it cannot
-// answer for whatever the value.
-template <int arg>
+// The approximation of the named function whose code is function, and the
+// lanes it cannot answer for whatever the value.
+template <int function>
 INLINE_VECTOR_CODE __m256d approximation(__m256d x, __m256d& flagged) {
-  static_assert(arg == kSen || arg == kCos || arg == kTan || arg == kLn || arg == kRad);
-  if constexpr (arg == kSen) {
+  static_assert(function == kSen || function == kCos || function == kTan || function == kLn ||
+                function == kRad);
+  if constexpr (function == kSen) {
     return sineApproximation(x, flagged);
-  } else if constexpr (arg == kCos) {
+  } else if constexpr (function == kCos) {
     return cosineApproximation(x, flagged);
-  } else if constexpr (arg == kTan) {
+  } else if constexpr (function == kTan) {
     return tangentApproximation(x, flagged);
-  } else if constexpr (arg == kLn) {
+  } else if constexpr (function == kLn) {
     return logarithmApproximation(x, flagged);
   } else {
     return squareRootApproximation(x, flagged);
@@ -265,9 +266,9 @@ INLINE_VECTOR_CODE __m256d approximation(__m256d x, __m256d& flagged) {
 
 // The approximation a rounded to float, with the lanes whose float could
 // differ from applyFunction's set in scalarLanes.
-template <int arg>
+template <int function>
 INLINE_VECTOR_CODE __m256d guarded(__m256d a, __m256d flagged, int& scalarLanes) {
-  if constexpr (arg == kRad) {
+  if constexpr (function == kRad) {
     return roundedSquareRoot(a, flagged, scalarLanes);
   } else {
     return roundedUnlessNearMidpoint(a, flagged, scalarLanes);
@@ -276,20 +277,20 @@ INLINE_VECTOR_CODE __m256d guarded(__m256d a, __m256d flagged, int& scalarLanes)
 
 // The registers one after another: they are independent, so the processor
 // overlaps the long chain of one with the next.
-template <int arg>
+template <int function>
 INLINE_VECTOR_CODE void lanesOf(const __m256d* x, int count, __m256d* results, int* scalarLanes) {
   for (int v = 0; v < count; ++v) {
     __m256d flagged;
-    const __m256d a = approximation<arg>(x[v], flagged);
-    results[v] = guarded<arg>(a, flagged, scalarLanes[v]);
+    const __m256d a = approximation<function>(x[v], flagged);
+    results[v] = guarded<function>(a, flagged, scalarLanes[v]);
   }
 }
 
 }  // namespace
 
-VECTOR_CODE void functionOfLanes(int arg, const __m256d* x, int count, __m256d* results,
+VECTOR_CODE void functionOfLanes(int function, const __m256d* x, int count, __m256d* results,
                                  int* scalarLanes) {
-  switch (arg) {
+  switch (function) {
     case kSen: return lanesOf<kSen>(x, count, results, scalarLanes);
     case kCos: return lanesOf<kCos>(x, count, results, scalarLanes);
     case kTan: return lanesOf<kTan>(x, count, results, scalarLanes);
@@ -298,15 +299,16 @@ VECTOR_CODE void functionOfLanes(int arg, const __m256d* x, int count, __m256d* 
   }
 }
 
-VECTOR_CODE int applyFunctionVector(int arg, const float* x, float* values, double* approximations) {
+VECTOR_CODE int applyFunctionVector(int function, const float* x, float* values,
+                                    double* approximations) {
   const __m256d lanes = _mm256_cvtps_pd(_mm_loadu_ps(x));
   __m256d result;
   int scalarLanes;
-  functionOfLanes(arg, &lanes, 1, &result, &scalarLanes);
+  functionOfLanes(function, &lanes, 1, &result, &scalarLanes);
   _mm_storeu_ps(values, _mm256_cvtpd_ps(result));
   __m256d flagged;
   __m256d a;
-  switch (arg) {
+  switch (function) {
     case kSen: a = approximation<kSen>(lanes, flagged); break;
     case kCos: a = approximation<kCos>(lanes, flagged); break;
     case kTan: a = approximation<kTan>(lanes, flagged); break;

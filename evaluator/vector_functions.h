@@ -28,18 +28,19 @@ constexpr double kTrigonometricLimit = 0x1p20;
 // unit or two; the window leaves eight times that.
 constexpr long long kMidpointWindow = 1 << 10;
 
-// results[v] is the function of code arg (group_scan.h: kLn to kRad) of
-// x[v] for v < count, each lane rounded to float (as a double). Each lane of
-// x must hold a float exactly, as the lanes of the vector batch do. Bit k of
-// scalarLanes[v] is set for each lane k of x[v] whose result must come from
-// applyFunction instead; those lanes of results[v] hold no meaningful value.
-// x and results may be the same registers only if the flagged lanes' inputs
-// are not needed afterwards.
-VECTOR_CODE void functionOfLanes(int arg, const __m256d* x, int count, __m256d* results,
+// results[v] is the named function whose code is function (group_scan.h:
+// kLn to kRad) of x[v] for v < count, each lane rounded to float (as a
+// double). Each lane of x must hold a float exactly, as the lanes of the
+// vector batch do. Bit k of scalarLanes[v] is set for each lane k of x[v]
+// whose result must come from applyFunction instead; those lanes of
+// results[v] hold no meaningful value. x and results may be the same
+// registers only if the flagged lanes' inputs are not needed afterwards.
+VECTOR_CODE void functionOfLanes(int function, const __m256d* x, int count, __m256d* results,
                                  int* scalarLanes);
 
 // functionOfLanes for one register of four floats in memory, for callers
 // without the vector instructions enabled (tests, tools); approximations
 // gets the four doubles the results were rounded from (for rad, the square
 // root rounded to double). Returns scalarLanes.
-VECTOR_CODE int applyFunctionVector(int arg, const float* x, float* values, double* approximations);
+VECTOR_CODE int applyFunctionVector(int function, const float* x, float* values,
+                                    double* approximations);

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr int kArgs[] = {kSen, kCos, kTan, kLn, kRad};
+constexpr int kFunctionCodes[] = {kSen, kCos, kTan, kLn, kRad};
 
-const char* nameOf(int arg) {
-  switch (arg) {
+const char* nameOf(int function) {
+  switch (function) {
     case kSen: return "sen";
     case kCos: return "cos";
     case kTan: return "tan";
@@ -29,27 +29,28 @@ const char* nameOf(int arg) {
 
 // Evaluates the four lanes and checks every lane let through against
 // applyFunction bit for bit; returns the flagged lanes.
-int expectAgreement(int arg, const float* x) {
+int expectAgreement(int function, const float* x) {
   float values[4];
   double approximations[4];
-  const int scalarLanes = applyFunctionVector(arg, x, values, approximations);
+  const int scalarLanes = applyFunctionVector(function, x, values, approximations);
   for (int k = 0; k < 4; ++k) {
     if (scalarLanes >> k & 1) continue;
     float expected = x[k];
-    EXPECT_TRUE(applyFunction(arg, expected))
-        << nameOf(arg) << "(" << std::hexfloat << x[k] << ") let through, but the scalar code fails it";
+    EXPECT_TRUE(applyFunction(function, expected))
+        << nameOf(function) << "(" << std::hexfloat << x[k]
+        << ") let through, but the scalar code fails it";
     EXPECT_EQ(std::bit_cast<std::uint32_t>(values[k]), std::bit_cast<std::uint32_t>(expected))
-        << nameOf(arg) << "(" << std::hexfloat << x[k] << ") in lane " << k << ": " << values[k]
-        << " against " << expected;
+        << nameOf(function) << "(" << std::hexfloat << x[k] << ") in lane " << k << ": "
+        << values[k] << " against " << expected;
   }
   return scalarLanes;
 }
 
 // The float in lane 0 with three unlike neighbours: a lane's outcome must
 // not depend on the others.
-int flagsOf(int arg, float x) {
+int flagsOf(int function, float x) {
   const float lanes[4] = {x, 0.5f, -3.0f, 1e30f};
-  return expectAgreement(arg, lanes) & 1;
+  return expectAgreement(function, lanes) & 1;
 }
 
 class VectorFunctions : public ::testing::Test {
@@ -64,8 +65,8 @@ class VectorFunctions : public ::testing::Test {
 TEST_F(VectorFunctions, HardArgumentsAgreeWithTheScalarCode) {
   int count = 0;
   const float* hard = namedFunctionArguments(count);
-  for (int arg : kArgs) {
-    for (int k = 0; k < count; ++k) flagsOf(arg, hard[k]);
+  for (int function : kFunctionCodes) {
+    for (int k = 0; k < count; ++k) flagsOf(function, hard[k]);
   }
 }
 
@@ -73,7 +74,7 @@ TEST_F(VectorFunctions, RandomFloatsAgreeWithTheScalarCode) {
   std::mt19937 generator(15);
   std::uniform_int_distribution<std::uint32_t> patterns;
   std::uniform_real_distribution<float> ordinary(-20.0f, 20.0f);
-  for (int arg : kArgs) {
+  for (int function : kFunctionCodes) {
     int flagged = 0;
     for (int i = 0; i < 20000; ++i) {
       float lanes[4];
@@ -83,14 +84,14 @@ TEST_F(VectorFunctions, RandomFloatsAgreeWithTheScalarCode) {
           v = i % 2 ? ordinary(generator) : std::bit_cast<float>(patterns(generator));
         } while (!std::isfinite(v));
       }
-      if (arg == kLn || arg == kRad) {
+      if (function == kLn || function == kRad) {
         for (float& v : lanes) v = std::fabs(v);
       }
-      if (i % 2) flagged += std::popcount(static_cast<unsigned>(expectAgreement(arg, lanes)));
-      else expectAgreement(arg, lanes);
+      if (i % 2) flagged += std::popcount(static_cast<unsigned>(expectAgreement(function, lanes)));
+      else expectAgreement(function, lanes);
     }
     // Among ordinary arguments only a result next to a midpoint is flagged.
-    EXPECT_LT(flagged, 10) << nameOf(arg);
+    EXPECT_LT(flagged, 10) << nameOf(function);
   }
 }
 
@@ -99,7 +100,7 @@ TEST_F(VectorFunctions, RandomFloatsAgreeWithTheScalarCode) {
 // result for, and results that are 0 or not normal floats.
 TEST_F(VectorFunctions, FlagsWhatOnlyTheScalarCodeDecides) {
   struct Case {
-    int arg;
+    int function;
     float x;
   };
   const float infinity = std::numeric_limits<float>::infinity();
@@ -111,7 +112,8 @@ TEST_F(VectorFunctions, FlagsWhatOnlyTheScalarCodeDecides) {
       {kRad, 0.0f}, {kRad, -0.0f}, {kRad, -4.0f}, {kRad, infinity}, {kRad, nan},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(flagsOf(c.arg, c.x), 1) << nameOf(c.arg) << "(" << std::hexfloat << c.x << ")";
+    EXPECT_EQ(flagsOf(c.function, c.x), 1)
+        << nameOf(c.function) << "(" << std::hexfloat << c.x << ")";
 }
 
 // Results next to a float midpoint are flagged: libm's double of each of
@@ -121,7 +123,7 @@ TEST_F(VectorFunctions, FlagsWhatOnlyTheScalarCodeDecides) {
 // midpoint between the two floats below 1.
 TEST_F(VectorFunctions, FlagsResultsNextToAFloatMidpoint) {
   struct Case {
-    int arg;
+    int function;
     float x;
   };
   const Case cases[] = {
@@ -130,7 +132,8 @@ TEST_F(VectorFunctions, FlagsResultsNextToAFloatMidpoint) {
       {kTan, -0x1.dbda02p-1f}, {kLn, 0x1.12306ep-1f}, {kLn, 0x1.5e49dep-1f},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(flagsOf(c.arg, c.x), 1) << nameOf(c.arg) << "(" << std::hexfloat << c.x << ")";
+    EXPECT_EQ(flagsOf(c.function, c.x), 1)
+        << nameOf(c.function) << "(" << std::hexfloat << c.x << ")";
   // Exact results far from any midpoint go through.
   EXPECT_EQ(flagsOf(kCos, 0.0f), 0);
   EXPECT_EQ(flagsOf(kRad, 4.0f), 0);

@@ -27,7 +27,7 @@
 namespace {
 
 struct NamedFunction {
-  int arg;
+  int function;
   const char* name;
 };
 
@@ -40,8 +40,8 @@ constexpr int kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
 // that a flag there is the guard's doing rather than the range's. The sine
 // and tangent of a subnormal float are not normal floats and always go to
 // the scalar code: they count as outside.
-bool inCoveredRange(int arg, float x) {
-  if (arg == kLn || arg == kRad) return x > 0;
+bool inCoveredRange(int function, float x) {
+  if (function == kLn || function == kRad) return x > 0;
   const double magnitude = std::fabs(static_cast<double>(x));
   return magnitude >= 0x1p-126 && magnitude < kTrigonometricLimit;
 }
@@ -79,8 +79,8 @@ struct ThreadTallies {
 
 thread_local ThreadTallies tallies;
 
-double libmDouble(int arg, double v) {
-  switch (arg) {
+double libmDouble(int function, double v) {
+  switch (function) {
     case kLn: return std::log(v);
     case kTan: return std::tan(v);
     case kSen: return std::sin(v);
@@ -100,21 +100,21 @@ bool checkPattern(std::uint32_t bits, char* mismatch) {
   const float lanes[4] = {x, x, x, x};
   bool same = true;
   for (int f = 0; f < kFunctionCount; ++f) {
-    const int arg = kFunctions[f].arg;
+    const int function = kFunctions[f].function;
     float values[4];
     double approximations[4];
-    const int scalarLanes = applyFunctionVector(arg, lanes, values, approximations);
+    const int scalarLanes = applyFunctionVector(function, lanes, values, approximations);
     Tally& tally = tallies.tally[f];
     // The lanes are alike, so all are flagged or none.
     if (scalarLanes != 0) {
       ++tally.flagged;
-      if (inCoveredRange(arg, x)) ++tally.flaggedInRange;
+      if (inCoveredRange(function, x)) ++tally.flaggedInRange;
       if (scalarLanes == 0xF) continue;
     }
     ++tally.passed;
     float expected = x;
-    const bool finite = applyFunction(arg, expected);
-    const double reference = libmDouble(arg, x);
+    const bool finite = applyFunction(function, expected);
+    const double reference = libmDouble(function, x);
     const double ulps = ulpsApart(approximations[0], reference);
     if (ulps > tally.largestUlps) tally.largestUlps = ulps;
     bool lanesSame = finite && scalarLanes == 0;
