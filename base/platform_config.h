@@ -71,8 +71,8 @@ constexpr bool kFloatIsBinary32RoundedInFloat = std::numeric_limits<float>::is_i
 // A file held without being opened for reading or writing (open with
 // O_PATH, which has no effect on the file, whatever kind it is): a picture
 // that is replaced is held until the new one has been renamed over it, and
-// then let go on a thread of its own, so that freeing its blocks (0.4 to 0.5
-// ms on this machine's ext4) is not part of the rename. Without it the
+// then let go on a thread of its own, so that freeing its blocks, which
+// takes a while for a large file, is not part of the rename. Without it the
 // rename frees them.
 #if defined(__linux__)
 #define NEWTON_HAVE_O_PATH 1

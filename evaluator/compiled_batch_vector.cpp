@@ -100,8 +100,8 @@ INLINE_VECTOR_CODE __m256d asReplacingFloat(__m256d value) {
 // check that shows when its rounding to float, or the field's rounding to
 // double, could differ from the long double arithmetic of the textual path,
 // and only the lanes the check flags are redone with the scalar arithmetic.
-// Hot: every point of a run on a processor with AVX2 and FMA; measured with
-// bench/evaluation_bench (BM_CompiledBatch) and tools/bench_ratios.sh.
+// Hot: every point of a run on a processor with AVX2 and FMA; its benchmarks
+// are bench/evaluation_bench (BM_CompiledBatch) and tools/bench_ratios.sh.
 class VectorLanes {
  public:
   VectorLanes(const CompiledFunction& f, const float* xs, float* values, unsigned char* failed)
@@ -198,8 +198,7 @@ class VectorLanes {
     // Points rarely fail: a batch without a failed point clears its flags
     // in one store. The loop works on copies, since a store through the
     // flags (unsigned char) could alias every member and would make each
-    // turn reload them: that loop was an eighth of a run of x, measured
-    // with perf on newton -f x on one core.
+    // turn reload them, in a loop that every batch of a run goes through.
     unsigned char* failed = failed_;
     float* values = values_;
     const std::uint64_t failedPoints = failedPoints_;

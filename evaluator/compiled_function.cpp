@@ -145,8 +145,8 @@ namespace {
 // The lanes of the scalar walk: lanes points side by side, each with the
 // arithmetic of the textual path. Hot for the batch where the processor has
 // no vector form, and for the points at the end of a run that fill no
-// batch; measured with bench/evaluation_bench (BM_CompiledBatchScalar,
-// BM_Compiled). Each step is done for every lane before the next, so that
+// batch; its benchmarks are bench/evaluation_bench's BM_CompiledBatchScalar
+// and BM_Compiled. Each step is done for every lane before the next, so that
 // the chains of dependent operations of the points overlap.
 template <int lanes>
 class ScalarLanes {

@@ -66,9 +66,9 @@ int evaluateCompiled(const CompiledFunction& f, float x, float& value);
 // points together lets their long chains of dependent operations overlap,
 // and spreads what a batch costs whatever its size (the walk of the terms,
 // the checks tested once a batch, the calls of the field readings) over
-// more points: 64 points instead of 32 took about a fifth less time a point of
-// ((x+1)*2) in the vector batch (bench/evaluation_bench, BM_CompiledBatch,
-// one core).
+// more points, which is why a batch holds more points than the lanes of one
+// step need; bench/evaluation_bench (BM_CompiledBatch) shows what another
+// size gives.
 constexpr int kBatch = 64;
 // It uses the vector form of compiled_batch_vector.h where the processor
 // has it, else evaluateCompiledBatchScalar.

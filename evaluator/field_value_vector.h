@@ -9,15 +9,14 @@
 //
 // Hot: the reading of every group's field of every point of a run goes
 // through fieldReadingsOf or replacingReadingsOf, and the final reading of
-// every point through finalReadingsOf; measured with bench/evaluation_bench
-// (BM_CompiledBatch, and callgrind's count of its instructions), where they
-// are about half of a batch's time for short texts such as ((x+1)*2). Each
-// operation saved on a register counts: a batch whose lanes share a binade
-// with one exponent is read with that binade's constants alone, the
-// exponent is otherwise chosen before the digits are formed, lanes that
-// share a binade keep their sign through the digits, the checks give
-// certain lanes as masks tested once for all registers, and the float
-// readings multiply by a reciprocal where the double reading divides.
+// every point through finalReadingsOf; for short texts such as ((x+1)*2)
+// the readings are much of a batch's work (bench/evaluation_bench,
+// BM_CompiledBatch). Each operation saved on a register counts: a batch
+// whose lanes share a binade with one exponent is read with that binade's
+// constants alone, the exponent is otherwise chosen before the digits are
+// formed, lanes that share a binade keep their sign through the digits, the
+// checks give certain lanes as masks tested once for all registers, and the
+// float readings multiply by a reciprocal where the double reading divides.
 
 #include <bit>
 #include <cmath>
@@ -32,7 +31,8 @@ static_assert(NEWTON_HAVE_INT128, "the tables below are built with a 128-bit int
 namespace vector_field {
 
 // 10^i for i = 0..7, exact in float; the lookups below take their entries
-// from registers, which is much faster than gathering them from memory.
+// from registers rather than gathering them from memory, which costs far
+// more.
 alignas(32) inline constexpr float kSmallTens[8] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
 
 // Whether the double r is at least 10^-j, exactly.
@@ -520,10 +520,9 @@ INLINE_VECTOR_CODE void readingsOf(const __m256d* a, __m256d* readings,
   }
 }
 
-// All three are inlined into their callers: a call of its own cost a
-// reading of a batch as much as a register's reading (the prologue with
-// its stack alignment, the constants loaded again), by callgrind's count
-// of instructions on bench/evaluation_bench.
+// All three are inlined into their callers: a call of its own would add to
+// every reading of a batch the prologue with its stack alignment and load
+// the constants again.
 template <int n>
 INLINE_VECTOR_CODE void fieldReadingsOf(const __m256d* a, __m256d* readings) {
   readingsOf<n, Reading::kField>(a, readings);

@@ -24,12 +24,12 @@
 // and every step that gives a value that is not finite fails that point
 // (keepsFinite): its lane goes on with 0, so no later step sees the value.
 //
-// Hot: every point of a run goes through it, as bench/evaluation_bench
-// (BM_Compiled, BM_CompiledBatch, BM_CompiledBatchScalar) measures. It is
-// always inlined into its caller, so that the steps of the lanes are
-// inlined into the walk: the vector lanes' steps use instructions that only
-// their caller is built for, and a walk built without them could only call
-// each step (up to 30% slower batches on short texts when it did).
+// Hot: every point of a run goes through it; its benchmarks are
+// bench/evaluation_bench's BM_Compiled, BM_CompiledBatch and
+// BM_CompiledBatchScalar. It is always inlined into its caller, so that the
+// steps of the lanes are inlined into the walk: the vector lanes' steps use
+// instructions that only their caller is built for, and a walk built
+// without them could only call each step, which slows short texts most.
 
 // A number or field that replaces the running value. A negative field is
 // read there as the operator '-' working on the running value 0 and its

@@ -6,10 +6,8 @@
 #include "evaluator/group_scan.h"
 
 // Hot: every point of a function with a named group passes here once per
-// such group. Measured with bench/vector_functions_bench, 4096 points on
-// (0, 8], one core of a loaded machine: sen 4.1 ns a point against 15.4 for
-// libm's sin rounded to float, cos 4.1 against 15.6, tan 4.7 against 18.7,
-// ln 3.7 against 9.8, rad 1.1 against 21 for pow.
+// such group, in place of libm's function on the double rounded to float;
+// bench/vector_functions_bench times each against the scalar code.
 
 namespace {
 

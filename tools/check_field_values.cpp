@@ -12,10 +12,11 @@
 //
 // With --vector only the vector readings are checked, against the scalar
 // readings fieldReadingDouble, fieldReadingFloat and the float of
-// fieldReadingDouble rather than against the text. A full run proves the scalar readings equal to the text for every
-// float; as long as the scalar code is unchanged, a --vector run then proves
-// a change of the vector code in minutes instead of hours (the text's
-// reference conversions are nearly all of a full run's time).
+// fieldReadingDouble rather than against the text. A full run proves the
+// scalar readings equal to the text for every float; as long as the scalar
+// code is unchanged, a --vector run then proves a change of the vector code
+// without the text's reference conversions, which are nearly all of a full
+// run's time.
 //
 // Usage: check_field_values [--vector] [FIRST LAST]   (hexadecimal bit patterns)
 // Exit status 0 when every float matches, 1 on any mismatch, 2 on a usage
