@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "evaluator/compiled_function.h"
+#include "evaluator/compiled_evaluation.h"
 #include "evaluator/point_eval.h"
 
 #ifdef NEWTON_HAVE_MUPARSER

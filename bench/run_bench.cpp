@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "evaluator/compiled_function.h"
+#include "evaluator/compiled_evaluation.h"
 #include "integration/abscissae.h"
 #include "integration/classic_run.h"
 #include "integration/point_run.h"

@@ -1,4 +1,6 @@
 #include "evaluator/compiled_batch_vector.h"
+#include "evaluator/compiled_evaluation.h"
+#include "evaluator/field_readings.h"
 
 #include "evaluator/field_value.h"
 

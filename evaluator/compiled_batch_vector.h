@@ -21,20 +21,3 @@ bool vectorBatchAvailable();
 // where vectorBatchAvailable().
 void evaluateCompiledBatchVector(const CompiledFunction& f, const float* xs, float* values,
                                  unsigned char* failed);
-
-// The value fields of four floats at once, as the vector batch reads them
-// (field_value_vector.h): readings[k] is fieldReadingDouble(v[k]),
-// finalReadings[k] fieldReadingFloat(v[k]) and replacingReadings[k]
-// static_cast<float>(fieldReadingDouble(v[k])), the float of a field that
-// replaces the running value. Only where vectorBatchAvailable().
-struct FieldReadings {
-  double* readings;
-  float* finalReadings;
-  float* replacingReadings;
-};
-void fieldReadingsVector(const float* v, const FieldReadings& out);
-
-// The same for the kBatch floats of a batch at once, the registers side by
-// side as the batch reads its fields (the lanes of several registers that
-// share a binade take another path than one register).
-void fieldReadingsVectorBatch(const float* v, const FieldReadings& out);

@@ -57,22 +57,11 @@ struct CompiledFunction {
 // Compiles the expression text funzione[0..lung-1] (lung 1 to 50).
 void compileFunction(const char* funzione, int lung, CompiledFunction& f);
 
-// f(x) without printing anything: 0 with value set, or 1 when the
-// evaluation fails (value then 0), exactly when point evaluation fails.
-int evaluateCompiled(const CompiledFunction& f, float x, float& value);
-
-// The same for kBatch points at once: failed[k] and values[k] as
-// evaluateCompiled gives them for xs[k]. Working on several independent
-// points together lets their long chains of dependent operations overlap,
-// and spreads what a batch costs whatever its size (the walk of the terms,
-// the checks tested once a batch, the calls of the field readings) over
-// more points, which is why a batch holds more points than the lanes of one
-// step need; bench/evaluation_bench (BM_CompiledBatch) shows what another
-// size gives.
+// The compiled form is evaluated for this many points at a time
+// (compiled_evaluation.h): working on several independent points together
+// lets their long chains of dependent operations overlap, and spreads what a
+// batch costs whatever its size (the walk of the terms, the checks tested
+// once a batch, the calls of the field readings) over more points, which is
+// why a batch holds more points than the lanes of one step need;
+// bench/evaluation_bench (BM_CompiledBatch) shows what another size gives.
 constexpr int kBatch = 64;
-// It uses the vector form of compiled_batch_vector.h where the processor
-// has it, else evaluateCompiledBatchScalar.
-void evaluateCompiledBatch(const CompiledFunction& f, const float* xs, float* values,
-                           unsigned char* failed);
-void evaluateCompiledBatchScalar(const CompiledFunction& f, const float* xs, float* values,
-                                 unsigned char* failed);

@@ -1,4 +1,4 @@
-#include "evaluator/compiled_function.h"
+#include "evaluator/compiled_evaluation.h"
 
 #include <gtest/gtest.h>
 

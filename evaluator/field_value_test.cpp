@@ -11,6 +11,7 @@
 
 #include "base/platform_config.h"
 #include "evaluator/compiled_batch_vector.h"
+#include "evaluator/field_readings.h"
 
 namespace {
 

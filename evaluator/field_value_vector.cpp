@@ -1,6 +1,6 @@
 #include "evaluator/field_value_vector.h"
 
-#include "evaluator/compiled_batch_vector.h"
+#include "evaluator/field_readings.h"
 
 VECTOR_CODE void fieldReadingsVector(const float* v, const FieldReadings& out) {
   const __m256d a = _mm256_cvtps_pd(_mm_loadu_ps(v));

@@ -22,7 +22,7 @@
 #include <random>
 
 #include "evaluator/compiled_batch_vector.h"
-#include "evaluator/compiled_function.h"
+#include "evaluator/compiled_evaluation.h"
 #include "evaluator/point_eval.h"
 #include "evaluator/text.h"
 #include "testing/named_function_arguments.h"

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "evaluator/compiled_evaluation.h"
+
 namespace {
 
 // The walked abscissae go to the pool in chunks, through a ring of them.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "evaluator/compiled_evaluation.h"
+
 namespace {
 
 // What one thread of a run gathers, apart from the others' (a cache line of

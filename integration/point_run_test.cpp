@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "evaluator/compiled_evaluation.h"
 #include "testing/compiled_text.h"
 
 namespace {

@@ -31,6 +31,7 @@
 
 #include "base/platform_config.h"
 #include "evaluator/compiled_batch_vector.h"
+#include "evaluator/field_readings.h"
 #include "evaluator/field_value.h"
 #include "evaluator/number_text.h"
 #include "tools/float_sweep.h"
