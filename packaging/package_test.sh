@@ -46,6 +46,6 @@ fi
 
 # The dependencies come from the shared libraries the program links.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libgcc-s1 libcairo2 libpng16-16 fonts-dejavu-core; do
+for library in libc6 libstdc++6 libgcc-s1 libcairo2 libgmp10 fonts-dejavu-core; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
