@@ -1,16 +1,16 @@
 #include "console/choice.h"
 
-#include "console/ctrl.h"
+#include "console/number_check.h"
 #include "base/number_reading.h"
 
 int readChoice(Console& console, int first, int last) {
-  char Input[kInputSize];
-  console.readWord(Input);
-  if (ctrl(Input) == 1) {
+  char word[kInputSize];
+  console.readWord(word);
+  if (!isPlainNumber(word)) {
     console.writeText("Valore non valido");
     return kNoChoice;
   }
-  const int choice = wordIntValue(Input);
+  const int choice = wordIntValue(word);
   if (choice < first || choice > last) {
     console.writeText("Valore non supportato");
     console.waitKey();

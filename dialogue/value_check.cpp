@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/ctrl.h"
+#include "console/number_check.h"
 #include "base/number_reading.h"
 
 namespace {
 
 int checkNumber(const char* word, long double& value) {
-  if (ctrl(word) != 0) return kValueNotNumber;
+  if (!isPlainNumber(word)) return kValueNotNumber;
   value = readDecimal(word);
   return kValueAccepted;
 }

@@ -1,13 +1,13 @@
-#include "console/ctrl.h"
+#include "console/number_check.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-TEST(Ctrl, AcceptsOnlyPlainDecimalNumbers) {
+TEST(NumberCheck, AcceptsOnlyPlainDecimalNumbers) {
   struct Case {
     const char* word;
-    int result;
+    int refused;  // 1 where the word is no plain number
   };
   const Case cases[] = {
       {"1", 0},    {"12", 0},    {"007", 0},   {"3.14", 0},  {"3.", 1},   {"3.1.4", 1},
@@ -17,18 +17,18 @@ TEST(Ctrl, AcceptsOnlyPlainDecimalNumbers) {
       {"1a", 1},   {"3.0", 0},   {"2.9", 0},   {"1.2.", 1},  {"+1.2.3", 1}, {"5 ", 1},
       {"\xc3\xa8", 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(ctrl(c.word), c.result) << '"' << c.word << '"';
+  for (const Case& c : cases) EXPECT_EQ(isPlainNumber(c.word), c.refused == 0) << '"' << c.word << '"';
 }
 
-TEST(Ctrl, ExaminesAWordOfFortyNineCharactersWhole) {
+TEST(NumberCheck, ExaminesAWordOfFortyNineCharactersWhole) {
   char word[50];
   std::string digits(49, '7');
   digits.copy(word, 49);
   word[49] = '\0';
-  EXPECT_EQ(ctrl(word), 0);
+  EXPECT_TRUE(isPlainNumber(word));
   word[48] = 'a';
-  EXPECT_EQ(ctrl(word), 1);
+  EXPECT_FALSE(isPlainNumber(word));
   word[0] = '-';
   word[48] = '.';
-  EXPECT_EQ(ctrl(word), 0);
+  EXPECT_TRUE(isPlainNumber(word));
 }
