@@ -59,9 +59,9 @@ void writeAll(const char* data, std::size_t size) {
         waitUntilReady(STDOUT_FILENO, POLLOUT);
         continue;
       }
-      // Nobody reads the output any more (a closed pipe): nothing the
-      // program could still show would be seen.
-      if (errno == EPIPE) leave(0);
+      // A closed pipe comes here only where SIGPIPE was ignored when the
+      // program started; at its default the signal ends the program, as it
+      // ends a filter.
       failOn(reportOutputFault, errno);
     }
     data += written;
@@ -251,7 +251,6 @@ bool terminalTakesControlSequences() {
 TerminalConsole::TerminalConsole() : inputIsTerminal_(::isatty(STDIN_FILENO) == 1) {
   outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
   progressPossible_ = outputIsTerminal && terminalTakesControlSequences();
-  ::signal(SIGPIPE, SIG_IGN);  // a closed output pipe is handled in writeAll
   if (inputIsTerminal_) installTerminalSignalHandlers();
 }
 

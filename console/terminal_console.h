@@ -16,9 +16,10 @@
 // - The terminal's mode is put back whenever the program stops or ends (see
 //   terminal_mode.h).
 // - Descriptors that are non-blocking or interrupted are waited out.
-// - End of input at any read or key wait ends the program with status 0; so
-//   does a closed output pipe. Any other read or write error ends it with one
-//   line on standard error and status 1.
+// - End of input at any read or key wait ends the program with status 0. A
+//   closed output pipe ends it by SIGPIPE, or, where SIGPIPE was ignored when
+//   it started, with one line on standard error and status 1, as any other
+//   read or write error does.
 // - On a terminal the program ends with the cursor at the start of a line.
 class TerminalConsole : public Console {
  public:

@@ -283,7 +283,7 @@ TEST(Program, InputAndOutputThatFailGiveOneLineAndStatusOne) {
   };
   for (Case c : {Case{"echo 3 | \"$0\" >/dev/full", "spazio esaurito sul dispositivo"},
                  Case{"echo 3 | \"$0\" >&-", "il canale è chiuso"},
-                 Case{"\"$0\" </tmp >/dev/null", "è una directory"},
+                 Case{"\"$0\" </tmp >/dev/null", "è una cartella"},
                  Case{"\"$0\" <&- >/dev/null", "il canale è chiuso"}}) {
     ProgramRun run = runInShell(c.command);
     EXPECT_EQ(run.status, 1) << c.command;
@@ -291,9 +291,24 @@ TEST(Program, InputAndOutputThatFailGiveOneLineAndStatusOne) {
     EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.command << ": " << run.output;
     EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << c.command << ": " << run.output;
   }
-  // A reader that goes away is not a failure of the program.
-  ProgramRun quiet = runInShell("{ yes 4 | \"$0\"; echo \"status $?\" >&2; } | head -c 10 >/dev/null");
-  EXPECT_EQ(quiet.output, "status 0\n");
+}
+
+// A reader that goes away ends the program as it ends a filter: by SIGPIPE
+// at its default, and where SIGPIPE was ignored when it started, with one
+// line and status 1; in the dialogue and in one run alike. The reader has
+// closed the pipe before the program starts.
+TEST(Program, AClosedPipeEndsItByTheSignalOrWithOneLine) {
+  const char* const runs[] = {"echo 3 | \"$0\"", "\"$0\" -f x -a 0 -b 1 -n 1000000"};
+  const std::string closed = "newton: errore di scrittura sullo standard output: nessuno legge più l'uscita "
+                             "(la pipe è chiusa)\n";
+  for (const char* run : runs) {
+    for (bool ignored : {false, true}) {
+      const std::string command = std::string(ignored ? "trap \"\" PIPE; " : "") + "{ sleep 0.1; " + run +
+                                  "; echo \"status $?\" >&2; } | { exec 0<&-; sleep 0.4; }";
+      const ProgramRun shown = runInShell(command.c_str());
+      EXPECT_EQ(shown.output, ignored ? closed + "status 1\n" : "status 141\n") << command;
+    }
+  }
 }
 
 // Descriptors left non-blocking by another program: the input arrives late
