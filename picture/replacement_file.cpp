@@ -6,11 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
-#include <thread>
-
-#include "base/platform_config.h"
-#include "base/signals_held.h"
 
 void writeFileReason(int error, char* reason) {
   const char* text = nullptr;
@@ -33,38 +28,8 @@ void writeFileReason(int error, char* reason) {
     std::snprintf(reason, kReasonSize, "errore di scrittura (codice %d)", error);
 }
 
-namespace {
-
-// The file at target, held as it is (a link as the link, not what it
-// points to), or -1.
-int holdReplaced(const char* target) {
-#if NEWTON_HAVE_O_PATH
-  return open(target, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-#else
-  (void)target;
-  return -1;
-#endif
-}
-
-// Lets go of the replaced file, no longer linked: the last reference to it
-// frees its blocks, which the caller need not wait for. The thread costs
-// the caller about 0.05 ms to start, against 0.3 to 0.5 ms for the rename
-// that frees them (tools/picture_timing.sh with timers around each step).
-void letGoInBackground(int replaced) {
-  if (replaced < 0) return;
-  try {
-    SignalsHeldFromNewThreads held;
-    std::thread([replaced] { close(replaced); }).detach();
-  } catch (const std::system_error&) {
-    close(replaced);
-  }
-}
-
-}  // namespace
-
 int openReplacement(const char* target, ReplacementFile& file, char* reason) {
   file.fd = -1;
-  file.replaced = -1;
   file.error = 0;
   file.buffered = 0;
   file.temporary[0] = '\0';
@@ -88,10 +53,7 @@ int openReplacement(const char* target, ReplacementFile& file, char* reason) {
       return 1;
     }
     file.fd = open(file.temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file.fd >= 0) {
-      file.replaced = holdReplaced(target);
-      return 0;
-    }
+    if (file.fd >= 0) return 0;
     if (errno != EEXIST) break;
   }
   writeFileReason(errno, reason);
@@ -120,10 +82,8 @@ void flush(ReplacementFile& file) {
 
 }  // namespace
 
-// Hot for a PDF: cairo hands over its 18 KB in about 450 pieces of a few
-// dozen bytes, one system call each without the buffer (counted by strace):
-// 0.2 ms of the 4 to 5 that writing the picture takes
-// (bench/picture_bench.cpp, BM_WritePicture/pdf), against 2 calls with it.
+// cairo hands over a PDF in hundreds of pieces of a few dozen bytes, each
+// of which would otherwise be a system call of its own.
 int writeReplacement(ReplacementFile& file, const unsigned char* data, unsigned length) {
   if (file.error == 0 && length > kReplacementBufferSize - file.buffered) {
     flush(file);
@@ -144,14 +104,7 @@ int finishReplacement(ReplacementFile& file, char* reason) {
   if (close(file.fd) != 0 && file.error == 0) file.error = errno;
   file.fd = -1;
   if (file.error == 0 && rename(file.temporary, file.target) != 0) file.error = errno;
-  const int replaced = file.replaced;
-  file.replaced = -1;
-  if (file.error == 0) {
-    letGoInBackground(replaced);
-    return 0;
-  }
-  // Still linked: letting go of it frees nothing.
-  if (replaced >= 0) close(replaced);
+  if (file.error == 0) return 0;
   writeFileReason(file.error, reason);
   unlink(file.temporary);
   return 1;
@@ -160,7 +113,5 @@ int finishReplacement(ReplacementFile& file, char* reason) {
 void abandonReplacement(ReplacementFile& file) {
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
-  if (file.replaced >= 0) close(file.replaced);
-  file.replaced = -1;
   if (file.temporary[0]) unlink(file.temporary);
 }

@@ -15,10 +15,6 @@ struct ReplacementFile {
   char temporary[PATH_MAX];
   int fd = -1;
   int error = 0;  // the first errno of a failed write, 0 while all went well
-  // The file that stood at target when the temporary one was made, held
-  // until the rename has replaced it (-1 when there was none, or where the
-  // platform cannot hold a file without opening it).
-  int replaced = -1;
   // What was appended and not yet written: writers hand over many small
   // pieces (cairo a PDF's in hundreds of a few dozen bytes each), which
   // go to the file a buffer at a time.
@@ -36,8 +32,7 @@ int openReplacement(const char* target, ReplacementFile& file, char* reason);
 int writeReplacement(ReplacementFile& file, const unsigned char* data, unsigned length);
 
 // Writes what is buffered, closes the temporary file and renames it over
-// the target; the file it replaced is let go on a thread of its own, after
-// the rename. Returns 0, or 1 with the reason, the temporary file removed
+// the target. Returns 0, or 1 with the reason, the temporary file removed
 // and the target as it was.
 int finishReplacement(ReplacementFile& file, char* reason);
 

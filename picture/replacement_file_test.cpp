@@ -54,10 +54,9 @@ TEST(ReplacementFile, HoldsEveryPieceInOrderWhateverTheirSizes) {
   }
 }
 
-// The replaced file is held until the rename and let go after it, whatever
-// stands at the target: the new contents take its place, a link is
-// replaced and not what it points to, a named pipe does not block, and the
-// folder holds the target alone afterwards.
+// Whatever stands at the target, the new contents take its place: a link
+// is replaced and not what it points to, a named pipe does not block, and
+// the folder holds the target alone afterwards.
 TEST(ReplacementFile, TakesThePlaceOfWhateverStandsAtTheTarget) {
   ScratchFolder folder("replacement_file_test");
   ASSERT_TRUE(folder.made());
