@@ -3,7 +3,10 @@
 #include <getopt.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "base/shown_value.h"
 #include "picture/picture_format.h"
 
 #ifndef NEWTON_VERSION
@@ -73,24 +76,29 @@ const char kUsage[] =
     "  newton -f 'sen(x)+2' -a 0 -b 1 -n 10,100,1000,10000000 --confronto\n"
     "  newton -f 'sen(x)+2' -a 0 -b 1 -n 10 -g somme.png\n";
 
-void setProblem(CommandLine& line, const char* format, const char* word) {
-  std::snprintf(line.problem, sizeof line.problem, format, word);
+void setProblem(CommandLine& line, const std::string& problem) {
+  line.problem = problem;
   line.action = kUsageError;
 }
 
-// The long name that was typed, without "--" and without "=value".
-void typedLongName(const char* argument, char* name, int size) {
-  const char* start = argument + 2;
-  int length = static_cast<int>(std::strcspn(start, "="));
-  if (length >= size) length = size - 1;
-  std::memcpy(name, start, length);
-  name[length] = '\0';
+// format with its "%s" standing for what the user typed, as messages show
+// values (base/shown_value.h).
+void setProblem(CommandLine& line, const char* format, std::string_view typed) {
+  std::string problem = format;
+  problem.replace(problem.find("%s"), 2, shownValue(typed));
+  setProblem(line, problem);
 }
 
-int longNamesStartingWith(const char* name) {
+// The long name that was typed, without "--" and without "=value".
+std::string_view typedLongName(const char* argument) {
+  const char* start = argument + 2;
+  return std::string_view(start, std::strcspn(start, "="));
+}
+
+int longNamesStartingWith(std::string_view name) {
   int count = 0;
   for (const option* o = kLongOptions; o->name != nullptr; ++o) {
-    if (std::strncmp(o->name, name, std::strlen(name)) == 0) ++count;
+    if (std::string_view(o->name).substr(0, name.size()) == name) ++count;
   }
   return count;
 }
@@ -105,12 +113,11 @@ bool isOptionLetter(int c) { return c != ':' && std::strchr(kShortOptions, c) !=
 // cases getopt_long has already moved past the argument.
 void describeBadOption(CommandLine& line, const char* argument) {
   if (optopt != 0 && !isOptionLetter(optopt)) {
-    const char letter[2] = {static_cast<char>(optopt), '\0'};
-    setProblem(line, "opzione non valida -- '%s'", letter);
+    const char letter = static_cast<char>(optopt);
+    setProblem(line, "opzione non valida -- '%s'", std::string_view(&letter, 1));
     return;
   }
-  char name[64];
-  typedLongName(argument, name, sizeof name);
+  const std::string_view name = typedLongName(argument);
   const int matches = longNamesStartingWith(name);
   if (optopt != 0) {
     setProblem(line, "l'opzione '--%s' non vuole un valore", name);
@@ -123,12 +130,10 @@ void describeBadOption(CommandLine& line, const char* argument) {
 
 void describeMissingValue(CommandLine& line, const char* argument) {
   if (isLongOption(argument)) {
-    char name[64];
-    typedLongName(argument, name, sizeof name);
-    setProblem(line, "l'opzione '--%s' richiede un valore", name);
+    setProblem(line, "l'opzione '--%s' richiede un valore", typedLongName(argument));
   } else {
-    const char letter[2] = {static_cast<char>(optopt), '\0'};
-    setProblem(line, "l'opzione richiede un valore -- '%s'", letter);
+    const char letter = static_cast<char>(optopt);
+    setProblem(line, "l'opzione richiede un valore -- '%s'", std::string_view(&letter, 1));
   }
 }
 
@@ -139,26 +144,24 @@ void checkRunOptions(CommandLine& line) {
       line.lowerBound || line.upperBound || line.parts || line.theoretical || line.comparison;
   if (!anyRunValue) return;
   if (line.function == nullptr) {
-    setProblem(line, "%s", "-a, -b, -n, -t e -c valgono solo insieme a -f");
+    setProblem(line, "-a, -b, -n, -t e -c valgono solo insieme a -f");
     return;
   }
-  char missing[32] = "";
+  std::string missing;
   int count = 0;
   const char* const names[] = {"-a", "-b", "-n"};
   const char* const values[] = {line.lowerBound, line.upperBound, line.parts};
   for (int k = 0; k < 3; ++k) {
     if (values[k] != nullptr) continue;
-    if (count++ > 0) std::strcat(missing, ", ");
-    std::strcat(missing, names[k]);
+    if (count++ > 0) missing += ", ";
+    missing += names[k];
   }
   if (count == 0) {
     line.action = kRunOnce;
     return;
   }
-  char problem[kCommandProblemSize];
-  std::snprintf(problem, sizeof problem, "per un calcolo senza dialogo servono -a, -b e -n: %s %s",
-                count == 1 ? "manca" : "mancano", missing);
-  setProblem(line, "%s", problem);
+  setProblem(line, std::string("per un calcolo senza dialogo servono -a, -b e -n: ") +
+                       (count == 1 ? "manca " : "mancano ") + missing);
 }
 
 }  // namespace
@@ -226,7 +229,7 @@ int answerWithoutRunning(const CommandLine& line, std::FILE* out, std::FILE* err
       std::fputs("newton " NEWTON_VERSION "\n", out);
       return kExitDone;
     case kUsageError:
-      writeCommandFault(err, line.problem);
+      writeCommandFault(err, line.problem.c_str());
       std::fputs("Prova 'newton --help' per maggiori informazioni.\n", err);
       return kExitRefused;
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // The program's command line, read the GNU way: "--name value" and
 // "--name=value", unique abbreviations of long names, bundled short options
@@ -19,8 +20,6 @@ constexpr int kExitDone = 0;
 constexpr int kExitWriteFault = 1;  // standard output could not be written
 constexpr int kExitRefused = 2;    // a usage error, a refused function or value
 
-constexpr int kCommandProblemSize = 160;
-
 struct CommandLine {
   int action = kStartDialogue;
   // The value words as given, or nullptr for an option not given (for a
@@ -34,7 +33,7 @@ struct CommandLine {
   // -c, --confronto: the same sums in plain float arithmetic beside the run's.
   bool comparison = false;
   // For kUsageError: what is wrong, in Italian, without the program's name.
-  char problem[kCommandProblemSize] = {};
+  std::string problem;
 };
 
 // Reads argv[1..argc-1]. -h and -V act where they stand, as if the program

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "console/io_fault.h"
 #include "console/stream_console.h"
@@ -45,9 +46,9 @@ int main(int argc, char** argv) {
   if (line.function != nullptr) {
     // As if option 1 had been chosen and the elements typed: the dialogue
     // starts at the main menu with the function entered.
-    char problem[kTextProblemSize];
+    std::string problem;
     if (enterFunctionText(line.function, state.entry, problem) != kTextEntered) {
-      writeCommandFault(stderr, problem);
+      writeCommandFault(stderr, problem.c_str());
       return kExitRefused;
     }
     state.functionEntered = true;

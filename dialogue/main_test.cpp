@@ -676,6 +676,23 @@ TEST(OneRun, EveryExitStatusWithItsMessage) {
       // Too long for the dialogue's word: refused as the dialogue refuses it.
       {{"-fx", "-a", std::string(49, '0') + "1", "-b1", "-n4"}, 2,
        "newton: -a '" + std::string(49, '0') + "1': Valore non valido\n", ""},
+      // A long value is cut in the message, whose reason always shows.
+      {{"-fx", "-a", std::string(5000, '9'), "-b1", "-n4"}, 2,
+       "newton: -a '" + std::string(64, '9') + "…': Valore non valido\n", ""},
+      {{"-fx", "-a0", "-b1", "-n4", "-g", std::string(5000, 'p')}, 2,
+       "newton: il file del grafico '" + std::string(64, 'p') + "…' deve finire in .svg, .png o .pdf\n" + usage,
+       ""},
+      // Every echoed value shows its escapes, never the bytes themselves.
+      {{"-fx", "-a", "\x1b[31mX", "-b1", "-n4"}, 2, "newton: -a '\\x1B[31mX': Valore non valido\n", ""},
+      {{"-fx", "-a0", "-b1", "-n", "1,\x1b]0;t\a"}, 2, "newton: -n, voce 2 '\\x1B]0;t\\x07': Valore non valido\n",
+       ""},
+      {{"-fx", "-a0", "-b1", "-n4", "-g", "\x1b]0;x\a.xyz"}, 2,
+       "newton: il file del grafico '\\x1B]0;x\\x07.xyz' deve finire in .svg, .png o .pdf\n" + usage, ""},
+      {{"--\x1b[2J"}, 2, "newton: opzione non riconosciuta '--\\x1B[2J'\n" + usage, ""},
+      {{"-f", "x+\xe2\x80\xae"}, 2, "newton: colonna 3: '\\u202E' non è un elemento della funzione\n", ""},
+      // The blanks around a value are skipped, as between typed words.
+      {{"-fx", "-a", " 0", "-b", "1\t", "-n", " 4", "-t", " 0.5 "}, 0, "",
+       "\n\n   L'integrale definito da 0 a 1 di\n\n x\n"},
       // b above a only before rounding: the step is 0, and so are the sums.
       {{"-fx", "-a1", "-b1.00000001", "-n4"}, 0, "",
        "\n\n   L'integrale definito da 1 a 1 di\n\n x\n\n  Utilizzando un passo uguale a 0\n\n"

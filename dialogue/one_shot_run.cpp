@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/cp437.h"
+#include "base/shown_value.h"
 #include "dialogue/parts_run.h"
 #include "dialogue/single_run.h"
 #include "dialogue/value_check.h"
@@ -11,10 +13,10 @@
 
 namespace {
 
-// The dialogue's refusal of a value, as one line in UTF-8 naming the option.
-// A word the number check refuses gets the dialogue's "Valore non valido".
-void describeRefusal(const char* option, const char* word, int refusal,
-                     char (&problem)[kOneShotProblemSize]) {
+// The dialogue's refusal of a value, as one line in UTF-8 naming the option
+// and the value as given. A word the number check refuses gets the
+// dialogue's "Valore non valido".
+std::string describeRefusal(const std::string& option, std::string_view given, int refusal) {
   std::string reason;
   if (refusal == kValueNotNumber) {
     reason = "Valore non valido";
@@ -23,63 +25,65 @@ void describeRefusal(const char* option, const char* word, int refusal,
     if (*message == '\n') ++message;
     for (; *message; ++message) appendCp437AsUtf8(static_cast<unsigned char>(*message), reason);
   }
-  std::snprintf(problem, sizeof problem, "%s '%s': %s", option, word, reason.c_str());
+  return option + " '" + shownValue(given) + "': " + reason;
 }
 
-// A word as the dialogue would have read it: one that does not fit its
-// buffer is read as an empty word, which no check accepts.
-const char* asTypedWord(const char* word) {
-  return std::strlen(word) < static_cast<std::size_t>(kInputSize) ? word : "";
+// A value as the dialogue would read it when typed: the blanks around it
+// skipped, as between words; a word too long for the dialogue's buffer is
+// read as an empty word, which no check accepts.
+std::string asTypedWord(const char* given) {
+  std::string_view word = given;
+  const std::size_t first = word.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "";
+  word = word.substr(first, word.find_last_not_of(" \t") - first + 1);
+  return word.size() < static_cast<std::size_t>(kInputSize) ? std::string(word) : "";
 }
 
 }  // namespace
 
-int readOneShotValues(const CommandLine& line, OneShotValues& run,
-                      char (&problem)[kOneShotProblemSize]) {
-  problem[0] = '\0';
+int readOneShotValues(const CommandLine& line, OneShotValues& run, std::string& problem) {
+  problem.clear();
   DialogueState& s = run.s;
-  char textProblem[kTextProblemSize];
-  if (enterFunctionText(line.function, s.entry, textProblem) != kTextEntered) {
-    std::snprintf(problem, sizeof problem, "%s", textProblem);
-    return kExitRefused;
-  }
+  if (enterFunctionText(line.function, s.entry, problem) != kTextEntered) return kExitRefused;
   s.functionEntered = true;
   s.picture = line.picture;
 
   long double value = 0;
-  int check = checkFloatValue(asTypedWord(line.lowerBound), value);
+  int check = checkFloatValue(asTypedWord(line.lowerBound).c_str(), value);
   if (check != kValueAccepted) {
-    describeRefusal("-a", line.lowerBound, check, problem);
+    problem = describeRefusal("-a", line.lowerBound, check);
     return kExitRefused;
   }
   s.a = static_cast<float>(value);
-  check = checkUpperBound(asTypedWord(line.upperBound), s.a, value);
+  check = checkUpperBound(asTypedWord(line.upperBound).c_str(), s.a, value);
   if (check != kValueAccepted) {
-    describeRefusal("-b", line.upperBound, check, problem);
+    problem = describeRefusal("-b", line.upperBound, check);
     return kExitRefused;
   }
   s.b = static_cast<float>(value);
   PartsRefusal refused;
   const int listed = readPartsList(line.parts, run.partsList, refused);
   if (listed == kPartsTooMany) {
-    std::snprintf(problem, sizeof problem, "-n: al massimo %d numeri di parti", kMostListEntries);
+    problem = "-n: al massimo " + std::to_string(kMostListEntries) + " numeri di parti";
     return kExitRefused;
   }
   if (listed != kPartsRead) {
     // A list names the entry; a single number is named as the other values.
-    const std::string entry(line.parts + refused.offset, refused.length);
     const bool single = std::strchr(line.parts, ',') == nullptr;
-    char option[32] = "-n";
-    if (!single) std::snprintf(option, sizeof option, "-n, voce %d", refused.entry);
-    describeRefusal(option, single ? line.parts : entry.c_str(), refused.refusal, problem);
+    if (single) {
+      problem = describeRefusal("-n", line.parts, refused.refusal);
+    } else {
+      problem = describeRefusal("-n, voce " + std::to_string(refused.entry),
+                                std::string_view(line.parts + refused.offset, refused.length), refused.refusal);
+    }
     return kExitRefused;
   }
   run.comparison = line.comparison;
   run.theoreticalValueKnown = line.theoretical != nullptr;
   if (run.theoreticalValueKnown) {
-    check = checkFloatValue(asTypedWord(line.theoretical), value);
+    check = checkFloatValue(asTypedWord(line.theoretical).c_str(), value);
     if (check != kValueAccepted) {
-      describeRefusal("-t", line.theoretical, check, problem);
+      problem = describeRefusal("-t", line.theoretical, check);
       return kExitRefused;
     }
     s.intT = static_cast<float>(value);
@@ -109,9 +113,9 @@ void runOnce(const OneShotValues& run, Console& out) {
 
 int oneShotRun(const CommandLine& line, WorkerPool& pool, Console& out, std::FILE* err) {
   OneShotValues run;
-  char problem[kOneShotProblemSize];
+  std::string problem;
   if (readOneShotValues(line, run, problem) != kExitDone) {
-    writeCommandFault(err, problem);
+    writeCommandFault(err, problem.c_str());
     return kExitRefused;
   }
   run.s.pool = &pool;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "console/console.h"
 #include "dialogue/command_line.h"
@@ -25,15 +26,14 @@ struct OneShotValues {
   bool comparison = false;
 };
 
-constexpr int kOneShotProblemSize = 400;
-
 // Enters line.function and checks line.lowerBound, upperBound, parts and
 // theoretical (when given) in that order; s.picture is line.picture.
 // Gives kExitDone, or kExitRefused with problem holding one line (UTF-8, no
 // line end, without the program's name) about the first refusal: the
-// function text's fault, or the option, its value and the dialogue's reason.
-int readOneShotValues(const CommandLine& line, OneShotValues& run,
-                      char (&problem)[kOneShotProblemSize]);
+// function text's fault, or the option, its value (as messages show values,
+// base/shown_value.h) and the dialogue's reason. The blanks around a value
+// are skipped, as the dialogue skips them between words.
+int readOneShotValues(const CommandLine& line, OneShotValues& run, std::string& problem);
 
 // Runs checked values on s.pool and writes the report on out: the heading,
 // the message of every point that fails, the results, with the comparison

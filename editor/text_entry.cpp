@@ -1,10 +1,10 @@
 #include "editor/text_entry.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/cp437.h"
+#include "base/shown_value.h"
 #include "editor/element_step.h"
 #include "editor/function_text.h"
 #include "editor/write_element.h"
@@ -56,8 +56,8 @@ std::string asOneLine(std::string message) {
 
 }  // namespace
 
-int enterFunctionText(const char* text, FunctionEntry& entry, char (&problem)[kTextProblemSize]) {
-  problem[0] = '\0';
+int enterFunctionText(const char* text, FunctionEntry& entry, std::string& problem) {
+  problem.clear();
   clearEntry(entry);
   FunctionElements elements;
   const int split = splitFunctionText(text, elements);
@@ -66,27 +66,19 @@ int enterFunctionText(const char* text, FunctionEntry& entry, char (&problem)[kT
   for (int k = 0; k < elements.count; ++k) {
     MessageRecorder recorder;
     if (enterElement(recorder, entry, elements.code[k]) == kElementKept) continue;
-    std::snprintf(problem, sizeof problem, "colonna %d, elemento '%s': %s", elements.column[k],
-                  functionElementText(elements.code[k]), asOneLine(recorder.text()).c_str());
+    problem = "colonna " + std::to_string(elements.column[k]) + ", elemento '" +
+              functionElementText(elements.code[k]) + "': " + asOneLine(recorder.text());
     return kTextRefused;
   }
   if (split == kTextNoElement) {
-    std::string character(text + elements.faultOffset, elements.faultLength);
-    const unsigned char first = static_cast<unsigned char>(character[0]);
-    if (first < 0x20 || first == 0x7F) {
-      // A control character is named, not written: the line stays one line.
-      char name[8];
-      std::snprintf(name, sizeof name, "\\x%02X", first);
-      character = name;
-    }
-    std::snprintf(problem, sizeof problem, "colonna %d: '%s' non \xC3\xA8 un elemento della funzione",
-                  elements.faultColumn, character.c_str());
+    const std::string_view character(text + elements.faultOffset, elements.faultLength);
+    problem = "colonna " + std::to_string(elements.faultColumn) + ": '" + shownValue(character) +
+              "' non \xC3\xA8 un elemento della funzione";
     return kTextRefused;
   }
   // kTextCut cannot get here: one of its elements finds no room.
   MessageRecorder recorder;
   if (enterElement(recorder, entry, kTermina) == kEntryFinished) return kTextEntered;
-  std::snprintf(problem, sizeof problem, "alla fine del testo: %s",
-                asOneLine(recorder.text()).c_str());
+  problem = "alla fine del testo: " + asOneLine(recorder.text());
   return kTextRefused;
 }

@@ -32,18 +32,18 @@ TEST(EnterFunctionText, GivesTheFunctionThePaletteWouldGive) {
   };
   for (const Accepted& c : cases) {
     FunctionEntry entry;
-    char problem[kTextProblemSize];
+    std::string problem;
     ASSERT_EQ(enterFunctionText(c.given, entry, problem), kTextEntered) << c.given << ": " << problem;
     EXPECT_EQ(text(entry), c.text);
     EXPECT_EQ(entry.ParOpen, c.open) << c.given;
     EXPECT_EQ(entry.ParClos, c.open) << c.given;
-    EXPECT_STREQ(problem, "");
+    EXPECT_EQ(problem, "");
   }
 }
 
 TEST(EnterFunctionText, ReplacesTheFunctionEnteredBefore) {
   FunctionEntry entry;
-  char problem[kTextProblemSize];
+  std::string problem;
   ASSERT_EQ(enterFunctionText("sen(x)+(2)", entry, problem), kTextEntered);
   ASSERT_EQ(enterFunctionText("x", entry, problem), kTextEntered);
   EXPECT_EQ(text(entry), "x");
@@ -65,6 +65,12 @@ TEST(EnterFunctionText, TellsTheFirstFaultWithTheRulesOwnMessage) {
       {"x + 2.5", "colonna 6: '.' non è un elemento della funzione"},
       {"x*\xC3\xA8", "colonna 3: '\xC3\xA8' non è un elemento della funzione"},
       {"x\n", "colonna 2: '\\x0A' non è un elemento della funzione"},
+      // Shown escaped: no byte of it can reach the terminal as it is.
+      {"\x1b[31m", "colonna 1: '\\x1B' non è un elemento della funzione"},
+      {"x+\xff", "colonna 3: '\\xFF' non è un elemento della funzione"},
+      {"\xc0\x80", "colonna 1: '\\xC0\\x80' non è un elemento della funzione"},
+      {"\xc2\x9b", "colonna 1: '\\u009B' non è un elemento della funzione"},
+      {"x\xe2\x80\xae", "colonna 2: '\\u202E' non è un elemento della funzione"},
       // A rule refuses an element before a faulty character is reached.
       {"xx+y", "colonna 2, elemento 'x': Non ci possono essere più variabili 'x' vicine, e non ci "
                "possono essere 'x' preceduti da una parentesi chiusa, o da cifre."},
@@ -112,9 +118,9 @@ TEST(EnterFunctionText, TellsTheFirstFaultWithTheRulesOwnMessage) {
   };
   for (const Refused& c : cases) {
     FunctionEntry entry;
-    char problem[kTextProblemSize];
+    std::string problem;
     EXPECT_EQ(enterFunctionText(c.given.c_str(), entry, problem), kTextRefused) << c.given;
-    EXPECT_EQ(std::string(problem), c.problem) << c.given;
+    EXPECT_EQ(problem, c.problem) << c.given;
   }
 }
 
@@ -139,7 +145,7 @@ TEST(EnterFunctionText, GivesBackEveryFunctionTheEditorBuilds) {
     const int close = static_cast<int>(std::count(function.begin(), function.end(), ')'));
     for (const std::string& given : {function, spacedOut(function)}) {
       FunctionEntry entry;
-      char problem[kTextProblemSize];
+      std::string problem;
       ASSERT_EQ(enterFunctionText(given.c_str(), entry, problem), kTextEntered)
           << seed << " [" << given << "]: " << problem;
       EXPECT_EQ(text(entry), function) << seed;
