@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -27,6 +28,10 @@ int afterWritingStandardOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail with EFBIG, which the program
+  // tells like any other failed write, instead of killing it with the
+  // report unwritten.
+  std::signal(SIGXFSZ, SIG_IGN);
   CommandLine line;
   parseCommandLine(argc, argv, line);
   const int answer = answerWithoutRunning(line, stdout, stderr);

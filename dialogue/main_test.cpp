@@ -1005,3 +1005,24 @@ TEST(Picture, OneThatCannotBeWrittenKeepsTheResultsAndTheStatus) {
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"file", "somme.png"})) << c.file;
   }
 }
+
+// Under a file-size limit a write fails with EFBIG instead of killing the
+// program: a picture that does not fit is told and leaves nothing behind,
+// the report stands; a report that does not fit is told on standard error
+// with status 1.
+TEST(Picture, AFileSizeLimitIsToldNotFatal) {
+  PictureFolder folder;
+  const std::string picture = folder.path("f.svg"), report = folder.path("o.txt");
+  const ProgramRun drawn =
+      runInShell("ulimit -f 20; \"$0\" -f x -a 0 -b 1 -n 4 -g " + picture + " >" + report + "; echo status $? >&2");
+  EXPECT_EQ(drawn.output, "status 0\n");
+  const std::string shown = fileText(report.c_str());
+  EXPECT_NE(shown.find("Integrale Medio =0.5\n\nGrafico non salvato: file troppo grande\n"), std::string::npos)
+      << shown;
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"o.txt"});
+
+  const ProgramRun large =
+      runInShell("ulimit -f 1; \"$0\" -f x -a 0 -b 1 -n 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20 >" +
+                 report + "; echo status $? >&2");
+  EXPECT_EQ(large.output, "newton: errore di scrittura sullo standard output: file troppo grande\nstatus 1\n");
+}
