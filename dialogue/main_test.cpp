@@ -581,6 +581,13 @@ std::string lastReportScreen(const std::string& output) {
   return output.substr(start, output.find(kClear, start) - start);
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
 struct OneRun {
   std::string function, a, b, parts, theoretical;  // theoretical empty: not known
 };
@@ -610,7 +617,21 @@ TEST(OneRun, WritesTheReportScreenOfTheSameRunInTheDialogue) {
     const CommandRun once = runWithArguments(arguments);
     EXPECT_EQ(once.status, 0) << c.function;
     EXPECT_EQ(once.err, "") << c.function;
-    EXPECT_EQ(once.out, lastReportScreen(dialogue.out) + "\n") << c.function;
+    // Where the dialogue tells each failed point, one run tells their
+    // number once, after the results.
+    std::string screen = lastReportScreen(dialogue.out);
+    const std::string failed =
+        "\nSi \xC3\xA8 verificato un errore durante i calcoli. Controllare la funzione e {a,b}\n";
+    const std::size_t failures = occurrences(screen, failed);
+    for (std::size_t at = screen.find(failed); at != std::string::npos; at = screen.find(failed))
+      screen.erase(at, failed.size());
+    if (failures == 1) screen += "\n\n1 punto con errore, contato 0";
+    if (failures > 1) {
+      screen += "\n\n";
+      screen += std::to_string(failures);
+      screen += " punti con errore, contati 0";
+    }
+    EXPECT_EQ(once.out, screen + "\n") << c.function;
   }
 }
 
@@ -750,12 +771,6 @@ std::string numberAfter(const std::string& report, const std::string& label) {
   return report.substr(start, report.find_first_not_of("0123456789.e+-", start) - start);
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
 
 // The words a table row shows for a single run's report, less the number of
 // parts, the label and the count of abscissae: the step, Eccesso, Difetto,
@@ -772,12 +787,14 @@ std::vector<std::string> singleRunRow(const CommandRun& run) {
   }
   std::string cells;
   for (const std::string& cell : row) cells += cell + " ";
-  const std::size_t failed = occurrences(run.out, "Si \xC3\xA8 verificato un errore");
-  if (failed == 1) cells += "(1 punto con errore, contato 0)";
-  if (failed > 1) {
-    cells += std::string(1, '(');
-    cells += std::to_string(failed);
-    cells += " punti con errore, contati 0)";
+  // The run tells its failed points after its results, the row beside them.
+  const std::size_t note = run.out.find(" con errore, contat");
+  if (note != std::string::npos) {
+    const std::size_t start = run.out.rfind("\n\n", note) + 2;
+    // Appended piece by piece: GCC 12 warns of a string + literal chain here.
+    cells += '(';
+    cells += run.out.substr(start, run.out.find('\n', start) - start);
+    cells += ')';
   }
   return wordsOf(cells);
 }

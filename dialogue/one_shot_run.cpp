@@ -107,6 +107,8 @@ void runOnce(const OneShotValues& run, Console& out) {
   single.intT = s.intT;
   single.comparison = run.comparison;
   single.picture = s.picture;
+  // A script reads the number of failed points once, not a message for each.
+  single.tellEachFailedPoint = false;
   reportSingleRun(out, single, *s.pool);
   out.writeText("\n");
 }

@@ -61,8 +61,11 @@ void reportSingleRun(Console& console, const SingleRun& run, WorkerPool& pool) {
   RunPicture picture;
   BlockObserver* observer = beginRunPicture(picture, run.picture, run.a, run.b);
   const RunOutcome outcome = evaluateRun(console, *run.entry, run.a, run.b, run.parts, theoretical, pool, observer);
-  for (long long k = 0; k < outcome.failedPoints; ++k) writeFailedPoint(console);
+  if (run.tellEachFailedPoint) {
+    for (long long k = 0; k < outcome.failedPoints; ++k) writeFailedPoint(console);
+  }
   writeReportResults(console, outcome.results, run.theoreticalValueKnown, run.intT);
+  if (!run.tellEachFailedPoint) writeFailedPointsNote(console, outcome.failedPoints);
 
   RunCaption caption;
   caption.entry = run.entry;

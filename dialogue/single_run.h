@@ -33,11 +33,14 @@ struct SingleRun {
   float intT = 0;
   bool comparison = false;          // the same sums in float arithmetic beside them
   const char* picture = nullptr;    // the file of the run's picture, or none
+  // Each failed point told with its message and key wait, as the dialogue
+  // does; else their number once after the results.
+  bool tellEachFailedPoint = true;
 };
 
 // The report of the run on console, as the report screen shows it (without
 // clearing it first): the heading, the message and key wait of each point
-// that fails, the results, with comparison the float arithmetic's lines,
+// that fails (or their number after the results), the results, with comparison the float arithmetic's lines,
 // and with a picture the line that tells whether it was written. No line
 // feed after the last line.
 void reportSingleRun(Console& console, const SingleRun& run, WorkerPool& pool);

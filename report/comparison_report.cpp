@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "report/run_report.h"
+
 void writeComparison(Console& out, const ClassicResults& classic, long long exactAbscissae,
                      bool theoreticalValueKnown) {
   char count[96];
@@ -16,9 +18,8 @@ void writeComparison(Console& out, const ClassicResults& classic, long long exac
   out.writeText("\n\n  Ascisse: ");
   out.writeText(count);
   if (classic.failed > 0) {
-    std::snprintf(count, sizeof count, "%lld", classic.failed);
-    out.writeText("\n\n  Punti con errore, contati 0: ");
-    out.writeText(count);
+    out.writeText("\n\n  ");
+    out.writeText(failedPointsNote(classic.failed).c_str());
   }
   out.writeText("\n\n  Integrale definito per Eccesso =");
   out.writeFloat(classic.eccesso);

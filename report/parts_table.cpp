@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/float_format.h"
+#include "report/run_report.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ void fillSums(Line& line, float eccesso, float difetto, float medio, bool errorD
 
 void fillNote(Line& line, long long failedPoints) {
   if (failedPoints == 0) return;
-  std::snprintf(line.note, kRemarkSize, "%lld %s con errore, contat%s 0", failedPoints,
-                failedPoints == 1 ? "punto" : "punti", failedPoints == 1 ? "o" : "i");
+  std::snprintf(line.note, kRemarkSize, "%s", failedPointsNote(failedPoints).c_str());
 }
 
 void ownLine(Line& line, const PartsRow& row, const PartsTableOptions& options) {

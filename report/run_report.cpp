@@ -20,6 +20,17 @@ void writeFailedPoint(Console& console) {
   console.waitKey();
 }
 
+std::string failedPointsNote(long long failedPoints) {
+  const bool one = failedPoints == 1;
+  return std::to_string(failedPoints) + (one ? " punto con errore, contato 0" : " punti con errore, contati 0");
+}
+
+void writeFailedPointsNote(Console& console, long long failedPoints) {
+  if (failedPoints == 0) return;
+  console.writeText("\n\n");
+  console.writeText(failedPointsNote(failedPoints).c_str());
+}
+
 void writeTheoreticalValue(Console& console, float intT) {
   console.writeText("\n\nIntegrale inserito dall'utente =");
   console.writeFloat(intT);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 #include "editor/function_entry.h"
 #include "integration/exact_results.h"
@@ -17,6 +19,14 @@ void writeReportHeading(Console& console, const FunctionEntry& entry, float a, f
 // What the user is told about a point where f failed: the message on a line
 // of its own, and one key press.
 void writeFailedPoint(Console& console);
+
+// How many points failed, each counted 0: "3 punti con errore, contati 0",
+// "1 punto con errore, contato 0". The table notes it beside a row, a run
+// without the dialogue after its results.
+std::string failedPointsNote(long long failedPoints);
+
+// The line of failedPointsNote after the results, when any point failed.
+void writeFailedPointsNote(Console& console, long long failedPoints);
 
 // The result lines; with theoreticalValueKnown, the theoretical value intT
 // and the error follow.
