@@ -314,7 +314,7 @@ void TerminalConsole::showProgress(int percent) {
     pendingOutput += "\n\n";
     progressShown_ = true;
     continuedWhenShown_ = timesContinued();
-    setEraseLineOnStop(true);
+    setEraseLineOnSignal(true);
   }
   pendingOutput += "\r  Calcolo in corso: ";
   pendingOutput += std::to_string(percent);
@@ -325,7 +325,7 @@ void TerminalConsole::showProgress(int percent) {
 
 void TerminalConsole::endProgress() {
   if (progressShown_) {
-    setEraseLineOnStop(false);
+    setEraseLineOnSignal(false);
     if (timesContinued() == continuedWhenShown_) {
       // Back to the end of the text, two lines up.
       pendingOutput += "\r\x1b[K\x1b[2A";

@@ -18,7 +18,7 @@ termios quietMode;
 volatile sig_atomic_t wantedMode = static_cast<int>(InputMode::kLine);
 volatile sig_atomic_t appliedMode = static_cast<int>(InputMode::kLine);
 volatile sig_atomic_t continued = 0;
-volatile sig_atomic_t eraseLineOnStop = 0;
+volatile sig_atomic_t eraseLineOnSignal = 0;
 
 const termios& termiosFor(int mode) {
   return mode == static_cast<int>(InputMode::kKey) ? keyMode : quietMode;
@@ -45,7 +45,16 @@ void restoreUserMode() {
   appliedMode = static_cast<int>(InputMode::kLine);
 }
 
+// The progress line, when one is shown, gives way to a clean line: the
+// shell writes how the program ended from there. Safe in a signal handler.
+void eraseProgressLine() {
+  if (!eraseLineOnSignal || !inForeground(STDOUT_FILENO)) return;
+  ssize_t written = ::write(STDOUT_FILENO, "\r\x1b[K", 4);
+  (void)written;
+}
+
 void onEndingSignal(int signal) {
+  eraseProgressLine();
   restoreUserMode();
   ::signal(signal, SIG_DFL);
   // Delivered, now with its default action, as soon as this handler returns:
@@ -86,11 +95,7 @@ void reapplyWantedMode() {
 
 void onStopSignal(int signal) {
   int savedErrno = errno;
-  if (eraseLineOnStop && inForeground(STDOUT_FILENO)) {
-    // The shell writes its messages from here on: leave it a clean line.
-    ssize_t written = ::write(STDOUT_FILENO, "\r\x1b[K", 4);
-    (void)written;
-  }
+  eraseProgressLine();
   restoreUserMode();
   struct sigaction ours;
   ::sigaction(signal, nullptr, &ours);
@@ -170,4 +175,4 @@ bool inForeground(int fd) {
 
 int timesContinued() { return continued; }
 
-void setEraseLineOnStop(bool on) { eraseLineOnStop = on ? 1 : 0; }
+void setEraseLineOnSignal(bool on) { eraseLineOnSignal = on ? 1 : 0; }

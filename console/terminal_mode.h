@@ -33,6 +33,7 @@ bool inForeground(int fd);
 // How many times the process has been continued after a stop.
 int timesContinued();
 
-// While on, a stop first erases the line the cursor is on (the progress
-// line), so that the shell's messages do not land on it.
-void setEraseLineOnStop(bool on);
+// While on, a stop or a signal that ends the program first erases the line
+// the cursor is on (the progress line), so that the shell's messages do not
+// land on it.
+void setEraseLineOnSignal(bool on);

@@ -430,11 +430,12 @@ namespace {
 // last one's server is still shutting down, do not meet.
 class TmuxScreen {
  public:
-  explicit TmuxScreen(int rows)
+  // Runs command (the program by default) in a terminal of rows lines.
+  explicit TmuxScreen(int rows, const std::string& command = NEWTON_BINARY)
       : socket_("/tmp/newton-tmux-" + std::to_string(getpid()) + "-" + std::to_string(++made_)) {
     available_ = std::system("command -v tmux >/dev/null 2>&1") == 0;
     if (!available_) return;
-    run("new-session -d -s newton -x 120 -y " + std::to_string(rows) + " " NEWTON_BINARY);
+    run("new-session -d -s newton -x 120 -y " + std::to_string(rows) + " " + command);
   }
   ~TmuxScreen() {
     if (!available_) return;
@@ -443,6 +444,10 @@ class TmuxScreen {
   }
   bool available() const { return available_; }
   void type(const std::string& keys) { run("send-keys -t newton " + keys); }
+  // Sends signal to the program, wherever in the terminal's session it runs.
+  void signalProgram(const char* signal) {
+    run(std::string("run-shell 'pkill -") + signal + " -x -s #{pane_pid} newton'");
+  }
   // The visible screen.
   std::string screen() { return capture(""); }
   // The lines that scrolled out of view and the screen.
@@ -513,6 +518,28 @@ TEST(Program, ALongRunShowsProgressOnATerminalAndErasesIt) {
     tmux.type("q");
     EXPECT_TRUE(tmux.waitFor("Arrivederci e Grazie", 5000)) << rows << tmux.screen();
   }
+}
+
+// A signal that ends the program during a long run erases the progress line
+// first, so that what the shell writes next stands on a line of its own.
+TEST(Program, ASignalDuringTheRunLeavesNoProgressLine) {
+  TmuxScreen tmux(20, std::string("\"sh -c '") + NEWTON_BINARY + "; echo ended \\$?; sleep 30'\"");
+  if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(tmux.waitFor("eseguire:", 5000));
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const long long parts = std::min(1000000000LL, 200000000LL * ((cores + 1) / 2));
+  std::string keys = "1 Enter";
+  for (int g = 0; g < 3; ++g) keys += " 17 Enter 18 Enter 19 Enter";
+  keys += " 11 Enter";
+  for (int g = 0; g < 9; ++g) keys += " 22 Enter";
+  keys += " 24 Enter 2 Enter 0 Enter 1 Enter " + std::to_string(parts) + " Enter 2 Enter";
+  tmux.type(keys);
+  ASSERT_TRUE(tmux.waitFor("Calcolo in corso:", 60000)) << tmux.screen();
+  tmux.signalProgram("TERM");
+  ASSERT_TRUE(tmux.waitFor("ended 143", 5000)) << tmux.screen();
+  const std::string screen = tmux.screen();
+  EXPECT_EQ(screen.find("Calcolo in corso"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\nended 143"), std::string::npos) << screen;
 }
 
 namespace {
