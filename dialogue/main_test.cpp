@@ -1070,3 +1070,25 @@ TEST(Picture, AFileSizeLimitIsToldNotFatal) {
                  report + "; echo status $? >&2");
   EXPECT_EQ(large.output, "newton: errore di scrittura sullo standard output: file troppo grande\nstatus 1\n");
 }
+
+// The program's own frames stay small: a stack of 256 KB runs every mode,
+// pictures of each format included.
+TEST(ProgramLimits, ASmallStackRunsEveryMode) {
+  if (std::system("command -v prlimit >/dev/null 2>&1") != 0) GTEST_SKIP() << "prlimit is not installed";
+  PictureFolder folder;
+  const std::string arguments[] = {
+      "-f x -a 0 -b 1 -n 1000000",
+      "-f \"sen(x)+2\" -a 0 -b 1 -n 10,100,100000 -t 2.4597 -c",
+      "-f x -a 0 -b 1 -n 100000 -c -g " + folder.path("p.png"),
+      "-f x -a 0 -b 1 -n 100 -g " + folder.path("p.svg"),
+      "-f x -a 0 -b 1 -n 10,100000 -g " + folder.path("p.pdf"),
+  };
+  const std::string dialogue =
+      "printf \"1 17 11 22 12 2 24 2 0 1 100000 2 3\" | prlimit --stack=262144 \"$0\" -g " + folder.path("d.png") +
+      " >/dev/null";
+  EXPECT_EQ(runInShell(dialogue + "; echo status $? >&2").output, "status 0\n");
+  for (const std::string& given : arguments) {
+    const ProgramRun run = runInShell("prlimit --stack=262144 \"$0\" " + given + " >/dev/null; echo status $? >&2");
+    EXPECT_EQ(run.output, "status 0\n") << given;
+  }
+}

@@ -16,7 +16,7 @@ struct alignas(64) ThreadTotals {
   long long failed = 0;
 };
 
-// The arrays of one block, on the evaluating thread's stack.
+// The arrays of one block, on the heap: a thread's stack may be small.
 struct BlockArrays {
   float abscissae[kRunBlock];
   float values[kRunBlock];
@@ -73,7 +73,8 @@ PointTotals evaluateGrid(const CompiledFunction& f, const Grid& grid, WorkerPool
   PointTotals totals;
 
   pool.run(helpers, [&](int worker) {
-    BlockArrays block;
+    const std::unique_ptr<BlockArrays> arrays(new BlockArrays);
+    BlockArrays& block = *arrays;
     for (long long index; (index = nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
       const long long first = index * kRunBlock;
       const int count = static_cast<int>(std::min<long long>(kRunBlock, points - first));

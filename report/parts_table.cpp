@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/float_format.h"
 #include "report/run_report.h"
@@ -103,7 +104,8 @@ void writePartsTable(Console& console, const PartsRow* rows, int count, const Pa
   shown[kLabelColumn] = shown[kAbscissaeColumn] = options.comparison;
   shown[kErrorColumn] = options.theoreticalValueKnown;
 
-  Line lines[2 * kMostTableRows + 1];
+  // On the heap: a table of many rows would take a large stack frame.
+  std::vector<Line> lines(2 * kMostTableRows + 1);
   count = std::min(count, kMostTableRows);
   int lineCount = 0;
   Line& headings = lines[lineCount++];
