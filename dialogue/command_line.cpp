@@ -15,6 +15,9 @@
 
 namespace {
 
+// --formato has no short form: its code lies beyond every letter.
+constexpr int kFormatOption = 256;
+
 const option kLongOptions[] = {
     {"funzione", required_argument, nullptr, 'f'},
     {"inizio", required_argument, nullptr, 'a'},
@@ -23,6 +26,7 @@ const option kLongOptions[] = {
     {"teorico", required_argument, nullptr, 't'},
     {"grafico", required_argument, nullptr, 'g'},
     {"confronto", no_argument, nullptr, 'c'},
+    {"formato", required_argument, nullptr, kFormatOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -54,6 +58,9 @@ const char kUsage[] =
     "                        float: le ascisse x <- x + passo in float, i valori\n"
     "                        sommati in un float nel loro ordine, e quante ascisse\n"
     "                        quel cammino prende contro le n + 1 esatte\n"
+    "      --formato=FORMATO il resoconto senza dialogo: testo (il solito), csv o\n"
+    "                        json, una riga per numero di parti, per un programma\n"
+    "                        che legga i risultati\n"
     "  -h, --help            mostra questo aiuto ed esce\n"
     "  -V, --version         mostra la versione ed esce\n"
     "\n"
@@ -137,14 +144,30 @@ void describeMissingValue(CommandLine& line, const char* argument) {
   }
 }
 
+bool readFormat(const char* word, CommandLine& line) {
+  const std::string_view name = word;
+  if (name == "testo") {
+    line.format = OutputFormat::kText;
+  } else if (name == "csv") {
+    line.format = OutputFormat::kCsv;
+  } else if (name == "json") {
+    line.format = OutputFormat::kJson;
+  } else {
+    setProblem(line, "formato sconosciuto '%s': si scrive testo, csv o json", name);
+    return false;
+  }
+  line.formatGiven = true;
+  return true;
+}
+
 // Which of the options that make one run are there, and whether they go
 // together: all of -a, -b and -n with -f, or none of -a, -b, -n and -t.
 void checkRunOptions(CommandLine& line) {
-  const bool anyRunValue =
-      line.lowerBound || line.upperBound || line.parts || line.theoretical || line.comparison;
+  const bool anyRunValue = line.lowerBound || line.upperBound || line.parts || line.theoretical ||
+                           line.comparison || line.formatGiven;
   if (!anyRunValue) return;
   if (line.function == nullptr) {
-    setProblem(line, "-a, -b, -n, -t e -c valgono solo insieme a -f");
+    setProblem(line, "-a, -b, -n, -t, -c e --formato valgono solo insieme a -f");
     return;
   }
   std::string missing;
@@ -194,6 +217,9 @@ void parseCommandLine(int argc, char** argv, CommandLine& line) {
         break;
       case 'c':
         line.comparison = true;
+        break;
+      case kFormatOption:
+        if (!readFormat(optarg, line)) return;
         break;
       case 'h':
         line.action = kShowHelp;

@@ -20,6 +20,13 @@ constexpr int kExitDone = 0;
 constexpr int kExitWriteFault = 1;  // standard output could not be written
 constexpr int kExitRefused = 2;    // a usage error, a refused function or value
 
+// What the run without the dialogue writes on standard output (--formato).
+enum class OutputFormat {
+  kText,  // the report, as the report screen shows it
+  kCsv,   // one row for each number of parts, with a header line
+  kJson,  // one object: the function, a, b and the rows
+};
+
 struct CommandLine {
   int action = kStartDialogue;
   // The value words as given, or nullptr for an option not given (for a
@@ -32,6 +39,8 @@ struct CommandLine {
   const char* picture = nullptr;      // -g, --grafico: the file of every run's picture
   // -c, --confronto: the same sums in plain float arithmetic beside the run's.
   bool comparison = false;
+  OutputFormat format = OutputFormat::kText;  // --formato
+  bool formatGiven = false;
   // For kUsageError: what is wrong, in Italian, without the program's name.
   std::string problem;
 };

@@ -699,7 +699,7 @@ TEST(OneRun, EveryExitStatusWithItsMessage) {
       {{"--nessuna"}, 2, "newton: opzione non riconosciuta '--nessuna'\n" + usage, ""},
       {{"-f"}, 2, "newton: l'opzione richiede un valore -- 'f'\n" + usage, ""},
       {{"-f", "x", "y"}, 2, "newton: argomento non previsto 'y'\n" + usage, ""},
-      {{"-a0", "-b1", "-n4"}, 2, "newton: -a, -b, -n, -t e -c valgono solo insieme a -f\n" + usage, ""},
+      {{"-a0", "-b1", "-n4"}, 2, "newton: -a, -b, -n, -t, -c e --formato valgono solo insieme a -f\n" + usage, ""},
       {{"-fx", "-a0", "-n4"}, 2,
        "newton: per un calcolo senza dialogo servono -a, -b e -n: manca -b\n" + usage, ""},
       // A refused function: no dialogue starts, with or without a run.

@@ -6,6 +6,7 @@
 
 #include "base/cp437.h"
 #include "base/shown_value.h"
+#include "console/stream_console.h"
 #include "dialogue/parts_run.h"
 #include "dialogue/single_run.h"
 #include "dialogue/value_check.h"
@@ -79,6 +80,7 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run, std::string& 
     return kExitRefused;
   }
   run.comparison = line.comparison;
+  run.format = line.format;
   run.theoreticalValueKnown = line.theoretical != nullptr;
   if (run.theoreticalValueKnown) {
     check = checkFloatValue(asTypedWord(line.theoretical).c_str(), value);
@@ -91,8 +93,12 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run, std::string& 
   return kExitDone;
 }
 
-void runOnce(const OneShotValues& run, Console& out) {
+void runOnce(const OneShotValues& run, Console& out, Console& messages) {
   const DialogueState& s = run.s;
+  if (run.format != OutputFormat::kText) {
+    runMachineReport(out, messages, s, run.partsList, run.theoreticalValueKnown, run.comparison, run.format);
+    return;
+  }
   if (run.partsList.count > 1) {
     runPartsTable(out, s, run.partsList, run.theoreticalValueKnown, run.comparison);
     return;
@@ -121,6 +127,7 @@ int oneShotRun(const CommandLine& line, WorkerPool& pool, Console& out, std::FIL
     return kExitRefused;
   }
   run.s.pool = &pool;
-  runOnce(run, out);
+  StreamConsole messages(err);
+  runOnce(run, out, messages);
   return kExitDone;
 }

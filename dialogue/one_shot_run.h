@@ -24,6 +24,7 @@ struct OneShotValues {
   bool theoreticalValueKnown = false;
   PartsList partsList;    // every number of parts given
   bool comparison = false;
+  OutputFormat format = OutputFormat::kText;
 };
 
 // Enters line.function and checks line.lowerBound, upperBound, parts and
@@ -40,8 +41,9 @@ int readOneShotValues(const CommandLine& line, OneShotValues& run, std::string& 
 // its lines, with s.picture the line that tells whether the picture was
 // written (a picture that could not be is no fault of the run), and a line
 // end. For more than one number of parts, the table of parts_run.h; the
-// picture is then the last row's, and its line follows the table.
-void runOnce(const OneShotValues& run, Console& out);
+// picture is then the last row's, and its line follows the table. In CSV or
+// JSON, out gets the rows alone and messages the picture's line.
+void runOnce(const OneShotValues& run, Console& out, Console& messages);
 
 // readOneShotValues and runOnce on pool: a refusal is told on err after
 // "newton: ". Gives the program's exit status.

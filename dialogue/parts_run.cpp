@@ -3,33 +3,60 @@
 #include "dialogue/run_picture.h"
 #include "dialogue/single_run.h"
 #include "evaluator/compiled_function.h"
-#include "integration/classic_run.h"
-#include "report/parts_table.h"
+#include "report/machine_report.h"
 #include "report/run_report.h"
 
-void runPartsTable(Console& out, const DialogueState& s, const PartsList& list, bool theoreticalValueKnown,
-                   bool comparison) {
-  PartsRow rows[kMostListEntries];
-  ClassicResults classics[kMostListEntries];
+namespace {
+
+// Every row of the list, the last one drawn.
+PartsRows runRows(Console& console, const DialogueState& s, const PartsList& list, bool theoreticalValueKnown,
+                  bool comparison, RunPicture& picture) {
+  PartsRows out;
+  out.rows.resize(list.count);
+  out.classics.resize(list.count);
   CompiledFunction f;
   if (comparison) compileFunction(s.entry.funzione, s.entry.lung, f);
   const float* theoretical = theoreticalValueKnown ? &s.intT : nullptr;
   const int last = list.count - 1;
-  RunPicture picture;
   for (int k = 0; k < list.count; ++k) {
-    PartsRow& row = rows[k];
+    PartsRow& row = out.rows[k];
     row.parts = list.word[k];
     row.abscissae = list.value[k] + 1;
     BlockObserver* observer = k == last ? beginRunPicture(picture, s.picture, s.a, s.b) : nullptr;
-    const RunOutcome outcome = evaluateRun(out, s.entry, s.a, s.b, list.value[k], theoretical, *s.pool, observer);
+    const RunOutcome outcome = evaluateRun(console, s.entry, s.a, s.b, list.value[k], theoretical, *s.pool, observer);
     row.results = outcome.results;
     row.failedPoints = outcome.failedPoints;
     if (comparison) {
-      classics[k] = classicRun(f, s.a, s.b, list.value[k], theoretical, *s.pool);
-      row.classic = &classics[k];
+      out.classics[k] = classicRun(f, s.a, s.b, list.value[k], theoretical, *s.pool);
+      row.classic = &out.classics[k];
     }
   }
+  return out;
+}
 
+// The picture of the last row, told on console after before.
+void endTablePicture(Console& console, RunPicture& picture, const DialogueState& s, const PartsList& list,
+                     const PartsRows& rows, bool theoreticalValueKnown, const char* before) {
+  const int last = list.count - 1;
+  RunCaption caption;
+  caption.entry = &s.entry;
+  caption.a = s.a;
+  caption.b = s.b;
+  caption.parts = list.word[last];
+  caption.results = rows.rows[last].results;
+  caption.theoreticalValueKnown = theoreticalValueKnown;
+  caption.intT = s.intT;
+  caption.classic = rows.rows[last].classic;
+  endRunPicture(console, picture, s.picture, caption, before);
+  if (s.picture != nullptr) console.writeText("\n");
+}
+
+}  // namespace
+
+void runPartsTable(Console& out, const DialogueState& s, const PartsList& list, bool theoreticalValueKnown,
+                   bool comparison) {
+  RunPicture picture;
+  const PartsRows rows = runRows(out, s, list, theoreticalValueKnown, comparison, picture);
   writeIntegralTitle(out, s.entry, s.a, s.b);
   if (theoreticalValueKnown) writeTheoreticalValue(out, s.intT);
   out.writeText("\n\n");
@@ -37,18 +64,27 @@ void runPartsTable(Console& out, const DialogueState& s, const PartsList& list, 
   options.theoreticalValueKnown = theoreticalValueKnown;
   options.intT = s.intT;
   options.comparison = comparison;
-  writePartsTable(out, rows, list.count, options);
-
-  RunCaption caption;
-  caption.entry = &s.entry;
-  caption.a = s.a;
-  caption.b = s.b;
-  caption.parts = list.word[last];
-  caption.results = rows[last].results;
-  caption.theoreticalValueKnown = theoreticalValueKnown;
-  caption.intT = s.intT;
-  if (comparison) caption.classic = &classics[last];
+  writePartsTable(out, rows.rows.data(), list.count, options);
   // The table ends its last line.
-  endRunPicture(out, picture, s.picture, caption, "\n");
-  if (s.picture != nullptr) out.writeText("\n");
+  endTablePicture(out, picture, s, list, rows, theoreticalValueKnown, "\n");
+}
+
+void runMachineReport(Console& out, Console& messages, const DialogueState& s, const PartsList& list,
+                      bool theoreticalValueKnown, bool comparison, OutputFormat format) {
+  RunPicture picture;
+  const PartsRows rows = runRows(out, s, list, theoreticalValueKnown, comparison, picture);
+  MachineReport report;
+  report.entry = &s.entry;
+  report.a = s.a;
+  report.b = s.b;
+  report.theoreticalValueKnown = theoreticalValueKnown;
+  report.intT = s.intT;
+  report.comparison = comparison;
+  for (int k = 0; k < list.count; ++k) {
+    const PartsRow& row = rows.rows[k];
+    report.rows.push_back({list.value[k], row.failedPoints, row.results, row.classic});
+  }
+  const std::string text = format == OutputFormat::kCsv ? csvReport(report) : jsonReport(report);
+  out.writeText(text.c_str());
+  endTablePicture(messages, picture, s, list, rows, theoreticalValueKnown, "");
 }
