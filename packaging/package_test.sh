@@ -26,6 +26,7 @@ dpkg-deb -x "$deb" "$work/root"
 program="$work/root/usr/bin/newton"
 [ -x "$program" ] || fail "no usr/bin/newton in the package"
 [ -f "$work/root/usr/share/man/man1/newton.1" ] || fail "no usr/share/man/man1/newton.1 in the package"
+[ -f "$work/root/usr/share/bash-completion/completions/newton" ] || fail "no bash completion in the package"
 
 # One pipe session: f(x) = x on [0, 1] in 4 parts, theoretical value 0.5. The
 # packaged program is stripped; its screens are the built program's, byte for byte.
