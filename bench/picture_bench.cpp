@@ -1,6 +1,7 @@
 // The cost of a run's picture: collecting 10,000,000 points in the run's
-// blocks of 2^20, and writing the picture in each format (a cost that does
-// not depend on the number of points past a few hundred).
+// blocks, making the picture's columns of them, and writing the picture in
+// each format (a cost that does not depend on the number of points past a
+// few hundred).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,12 +12,13 @@
 #include <vector>
 
 #include "picture/picture.h"
-#include "picture/picture_points.h"
+#include "picture/picture_frame.h"
+#include "picture/point_collector.h"
 
 namespace {
 
 constexpr int kPoints = 10000000;
-constexpr int kBlock = 1 << 20;
+constexpr int kBlock = 4096;  // the run's
 
 struct Run {
   std::vector<float> x, value;
@@ -30,117 +32,96 @@ const Run& run() {
     r.x.resize(kPoints);
     r.value.resize(kPoints);
     r.failed.assign(kPoints, 0);
-    const float step = 1.0f / kPoints;
-    float ind = 0;
-    for (int k = 0; k < kPoints; ++k, ind = ind + step) {
-      r.x[k] = ind;
-      r.value[k] = static_cast<float>(std::sin(ind) + 2);
+    for (int k = 0; k < kPoints; ++k) {
+      r.x[k] = static_cast<float>(static_cast<double>(k) / (kPoints - 1));
+      r.value[k] = static_cast<float>(std::sin(r.x[k]) + 2);
     }
     return r;
   }();
   return points;
 }
 
-void collect(PicturePoints& p) {
+void collect(PointCollector& c) {
   const Run& r = run();
-  startPicturePoints(p, 0, 1, kPictureColumns);
+  startCollecting(c, 0, 1, kPictureColumns);
   for (int k = 0; k < kPoints; k += kBlock) {
     const int n = std::min(kBlock, kPoints - k);
-    addPicturePoints(p, r.x.data() + k, r.value.data() + k, r.failed.data() + k, n);
+    collectBlock(c, {k, n, r.x.data() + k, r.value.data() + k, r.failed.data() + k, 0});
   }
 }
 
-void BM_CollectPoints(benchmark::State& state) {
-  auto p = std::make_unique<PicturePoints>();
+// What the run's threads spend on the picture, all of them together: every
+// block summed up by column and merged. The blocks come from memory here;
+// in the run each is still in the cache of the thread that evaluated it.
+void BM_CollectBlocks(benchmark::State& state) {
+  auto c = std::make_unique<PointCollector>();
   run();
   for (auto _ : state) {
-    collect(*p);
-    benchmark::DoNotOptimize(p->column[0]);
+    collect(*c);
+    benchmark::DoNotOptimize(c->copy[0].column[0]);
   }
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_CollectPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectBlocks)->Unit(benchmark::kMillisecond);
 
-// As in the run, each block is collected right after it was summed, while
-// it is still in the cache: the block is walked and its values computed
-// just before, outside the timing.
-void BM_CollectWarmBlocks(benchmark::State& state) {
-  auto p = std::make_unique<PicturePoints>();
-  std::vector<float> x(kBlock), value(kBlock);
-  std::vector<unsigned char> failed(kBlock, 0);
-  const float step = 1.0f / kPoints;
-  for (auto _ : state) {
-    startPicturePoints(*p, 0, 1, kPictureColumns);
-    float ind = 0;
-    for (int k = 0; k < kPoints; k += kBlock) {
-      state.PauseTiming();
-      const int n = std::min(kBlock, kPoints - k);
-      for (int j = 0; j < n; ++j, ind = ind + step) {
-        x[j] = ind;
-        value[j] = static_cast<float>(std::sin(ind) + 2);
-      }
-      state.ResumeTiming();
-      addPicturePoints(*p, x.data(), value.data(), failed.data(), n);
-    }
-    benchmark::DoNotOptimize(p->column[0]);
-  }
-  state.SetItemsProcessed(state.iterations() * kPoints);
-}
-BENCHMARK(BM_CollectWarmBlocks)->Unit(benchmark::kMillisecond);
-
-// The run's share-out: each block of the pipeline's size folded on its own
-// (as the evaluating threads do, spread over them), and the part left to
-// the calling thread, the merge of each folded block in order.
-constexpr int kPipelineBlock = 4096;
-
-void foldBlocks(const PicturePoints& p, std::vector<PictureBlockColumns>& folded) {
+// The same for one block over and over, in the cache as in the run.
+void BM_CollectWarmBlock(benchmark::State& state) {
+  auto c = std::make_unique<PointCollector>();
   const Run& r = run();
-  for (int k = 0, b = 0; k < kPoints; k += kPipelineBlock, ++b) {
-    const int n = std::min(kPipelineBlock, kPoints - k);
-    // No point of sen(x)+2 fails: the run folds such a block without its
-    // flags.
-    foldPictureBlock(p, r.x.data() + k, r.value.data() + k, nullptr, n, folded[b]);
-  }
-}
-
-void BM_FoldBlocks(benchmark::State& state) {
-  auto p = std::make_unique<PicturePoints>();
-  startPicturePoints(*p, 0, 1, kPictureColumns);
-  std::vector<PictureBlockColumns> folded((kPoints + kPipelineBlock - 1) / kPipelineBlock);
-  run();
+  startCollecting(*c, 0, 1, kPictureColumns);
+  const int first = kPoints / 2;
   for (auto _ : state) {
-    foldBlocks(*p, folded);
-    benchmark::DoNotOptimize(folded[0]);
+    collectBlock(*c, {first, kBlock, r.x.data() + first, r.value.data() + first, r.failed.data() + first, 0});
+    benchmark::DoNotOptimize(c->copy[0].column[0]);
   }
-  state.SetItemsProcessed(state.iterations() * kPoints);
+  state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_FoldBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectWarmBlock);
 
-void BM_MergeFoldedBlocks(benchmark::State& state) {
-  auto p = std::make_unique<PicturePoints>();
-  startPicturePoints(*p, 0, 1, kPictureColumns);
-  std::vector<PictureBlockColumns> folded((kPoints + kPipelineBlock - 1) / kPipelineBlock);
-  foldBlocks(*p, folded);
+// Neighbouring blocks from many threads at once, as a run on all cores
+// hands them over: they fall in the same few columns.
+void BM_CollectWarmBlocksOnThreads(benchmark::State& state) {
+  static PointCollector* shared;
   const Run& r = run();
+  if (state.thread_index() == 0) {
+    shared = new PointCollector;
+    startCollecting(*shared, 0, 1, kPictureColumns);
+  }
+  const long long first = kPoints / 2 + state.thread_index() * kBlock;
+  for (auto _ : state)
+    collectBlock(*shared, {first, kBlock, r.x.data() + first, r.value.data() + first, r.failed.data() + first, 0});
+  if (state.thread_index() == 0) delete shared;
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_CollectWarmBlocksOnThreads)->ThreadRange(1, 8)->Threads(15)->UseRealTime();
+
+// A collector made and started, as each run with a picture does before its
+// first block.
+void BM_StartCollecting(benchmark::State& state) {
   for (auto _ : state) {
-    startPicturePoints(*p, 0, 1, kPictureColumns);
-    for (int k = 0, b = 0; k < kPoints; k += kPipelineBlock, ++b) {
-      const int n = std::min(kPipelineBlock, kPoints - k);
-      addPictureBlock(*p, folded[b], r.x.data() + k, r.value.data() + k, r.failed.data() + k, n);
-    }
+    auto c = std::make_unique<PointCollector>();
+    startCollecting(*c, 0, 1, kPictureColumns);
+    benchmark::DoNotOptimize(c->copy[0].column[0]);
+  }
+}
+BENCHMARK(BM_StartCollecting)->Unit(benchmark::kMicrosecond);
+
+void BM_FinishCollecting(benchmark::State& state) {
+  auto c = std::make_unique<PointCollector>();
+  collect(*c);
+  auto p = std::make_unique<PicturePoints>();
+  for (auto _ : state) {
+    finishCollecting(*c, *p);
     benchmark::DoNotOptimize(p->column[0]);
   }
-  state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_MergeFoldedBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinishCollecting)->Unit(benchmark::kMicrosecond);
 
-// The first picture of a process also pays for loading the font; the
-// figures below are for the later ones, each with what startPicture makes
-// ahead in the program (for a PNG, the memory its strips are drawn and
-// compressed in), on all the cores the process may use.
 void BM_WritePicture(benchmark::State& state, const char* extension) {
+  auto c = std::make_unique<PointCollector>();
+  collect(*c);
   auto p = std::make_unique<PicturePoints>();
-  collect(*p);
+  finishCollecting(*c, *p);
   PictureCaption caption;
   caption.funzione = "sen(x)+2";
   caption.lung = 8;
@@ -149,11 +130,8 @@ void BM_WritePicture(benchmark::State& state, const char* extension) {
   caption.h = 1e-7f;
   const std::string file = std::string("/tmp/picture_bench.") + extension;
   char reason[kPictureReasonSize];
-  PictureStart start;
-  startPicture(pictureFormatOf(file.c_str()), start);
   for (auto _ : state)
-    if (writePicture(file.c_str(), *p, caption, reason, &start)) state.SkipWithError(reason);
-  endPictureStart(start);
+    if (writePicture(file.c_str(), *p, caption, reason)) state.SkipWithError(reason);
   std::remove(file.c_str());
 }
 BENCHMARK_CAPTURE(BM_WritePicture, svg, "svg")->Unit(benchmark::kMillisecond);

@@ -1,57 +1,24 @@
 #pragma once
 
-#include <future>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "console/console.h"
-#include "picture/picture.h"
 #include "editor/function_entry.h"
 #include "integration/classic_run.h"
 #include "integration/exact_results.h"
 #include "integration/point_run.h"
+#include "picture/point_collector.h"
 
 // The picture of one integration run, for a program started with --grafico
-// FILE: the run's points collected as they are evaluated, what needs none
-// of them made meanwhile on another thread (for the first picture of the
-// process; the others find it made), and the picture written once the
-// results are printed.
+// FILE: the run's blocks handed to the picture's collector as they are
+// evaluated, on the threads that evaluated them, and the picture written
+// once the results are printed.
 
-// Hands the blocks of a run to its PicturePoints in the order of their
-// points, which the collector needs: each block is folded into its columns
-// by the thread that evaluated it, and a block that comes before the ones
-// ahead of it waits here, with its points, until they have come.
-class PictureFeed final : public BlockObserver {
- public:
-  explicit PictureFeed(PicturePoints& points) : points_(points) {}
+struct RunPicture final : BlockObserver {
+  std::unique_ptr<PointCollector> points;  // while a picture is begun
+
+  // Hands the block to points.
   void blockEvaluated(const EvaluatedBlock& block) override;
-
- private:
-  struct Waiting {
-    PictureBlockColumns columns;
-    std::vector<float> abscissae, values;
-    std::vector<unsigned char> failed;
-  };
-  void add(const PictureBlockColumns& columns, const float* abscissae, const float* values,
-           const unsigned char* failed, int count);
-
-  PicturePoints& points_;
-  std::mutex mutex_;
-  long long next_ = 0;  // the index of the first point not yet added
-  std::map<long long, Waiting> waiting_;  // by the index of their first point
-};
-
-struct RunPicture {
-  std::unique_ptr<PicturePoints> points;
-  std::unique_ptr<PictureFeed> feed;
-  std::future<void> started;  // the making of the start
-
-  RunPicture() = default;
-  RunPicture(const RunPicture&) = delete;
-  RunPicture& operator=(const RunPicture&) = delete;
-  ~RunPicture();  // waits for the start
 };
 
 // Begins the picture of a run on [a, b] when file names one. Gives the

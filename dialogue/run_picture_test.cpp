@@ -1,23 +1,59 @@
 #include "dialogue/run_picture.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 namespace {
 
+// Records what is written; reads nothing.
+class RecordingConsole final : public Console {
+ public:
+  void clearScreen() override {}
+  void writeText(const char* text) override { written += text; }
+  void writeChar(char c) override { written += c; }
+  void readWord(char* input) override { input[0] = '\0'; }
+  void waitKey() override {}
+  std::string written;
+};
+
+class Folder {
+ public:
+  Folder() {
+    char name[] = "/tmp/run_picture_test.XXXXXX";
+    if (mkdtemp(name)) dir_ = name;
+  }
+  ~Folder() {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+};
+
+std::string contents(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The points of a run on [-1, 1] with some failures, as the evaluation
+// gives them.
 struct Points {
   std::vector<float> x, value;
   std::vector<unsigned char> failed;
 };
 
-// Points of a run on [-1, 1] with some failures, as the evaluation gives them.
 Points runPoints(long long count) {
   Points p;
   for (long long k = 0; k < count; ++k) {
@@ -29,53 +65,68 @@ Points runPoints(long long count) {
   return p;
 }
 
-auto fields(const PictureColumn& c) {
-  return std::tie(c.okCount, c.low, c.high, c.first, c.last, c.failed, c.breakBefore, c.covered, c.excessLow,
-                  c.excessHigh, c.defectLow, c.defectHigh);
+// Draws the picture of p to file, its blocks handed over in the order of
+// starts, by threads threads at once; gives what the console was told.
+std::string drawRun(const Points& p, std::vector<long long> starts, int threads, const std::string& file) {
+  RunPicture picture;
+  BlockObserver* observer = beginRunPicture(picture, file.c_str(), -1, 1);
+  const long long count = static_cast<long long>(p.x.size());
+  auto deliver = [&](int from) {
+    for (std::size_t k = from; k < starts.size(); k += threads) {
+      const long long first = starts[k];
+      const int n = static_cast<int>(std::min<long long>(kRunBlock, count - first));
+      const int failures = static_cast<int>(std::count(p.failed.begin() + first, p.failed.begin() + first + n, 1));
+      observer->blockEvaluated({first, n, p.x.data() + first, p.value.data() + first, p.failed.data() + first, failures});
+    }
+  };
+  std::vector<std::thread> others;
+  for (int t = 1; t < threads; ++t) others.emplace_back(deliver, t);
+  deliver(0);
+  for (std::thread& other : others) other.join();
+
+  FunctionEntry entry;
+  std::memcpy(entry.funzione, "sen(7*x)+2", 10);
+  entry.lung = 10;
+  RunCaption caption;
+  caption.entry = &entry;
+  caption.a = -1;
+  caption.b = 1;
+  RecordingConsole console;
+  endRunPicture(console, picture, file.c_str(), caption);
+  return console.written;
+}
+
+// Blocks come from the run's threads in any order: the picture is the one
+// the blocks in the order of their points make, for a run of every point
+// and one of columns.
+TEST(RunPicture, BlocksFromSeveralThreadsInAnyOrderMakeThePictureOfTheBlocksInOrder) {
+  Folder folder;
+  for (long long count : {300LL, 7LL * kRunBlock + 5}) {
+    SCOPED_TRACE(count);
+    const Points p = runPoints(count);
+    std::vector<long long> starts;
+    for (long long first = 0; first < count; first += kRunBlock) starts.push_back(first);
+    const std::string inOrder = folder.path("in_order.png"), atOnce = folder.path("at_once.png");
+    EXPECT_EQ(drawRun(p, starts, 1, inOrder), "\n\nGrafico salvato in " + inOrder);
+    std::shuffle(starts.begin(), starts.end(), std::mt19937(7));
+    EXPECT_EQ(drawRun(p, starts, 3, atOnce), "\n\nGrafico salvato in " + atOnce);
+    EXPECT_FALSE(contents(inOrder).empty());
+    EXPECT_TRUE(contents(atOnce) == contents(inOrder));
+  }
+}
+
+TEST(RunPicture, APictureNotWrittenSaysWhy) {
+  Folder folder;
+  const Points p = runPoints(5);
+  EXPECT_EQ(drawRun(p, {0}, 1, folder.path("missing/p.svg")), "\n\nGrafico non salvato: la cartella non esiste");
+}
+
+TEST(RunPicture, NoFileNoPicture) {
+  RunPicture picture;
+  EXPECT_EQ(beginRunPicture(picture, nullptr, 0, 1), nullptr);
+  RecordingConsole console;
+  endRunPicture(console, picture, nullptr, RunCaption());
+  EXPECT_EQ(console.written, "");
 }
 
 }  // namespace
-
-// Blocks come from the threads in any order; the collector gets them in the
-// order of their points, so that it holds what the points in order give.
-TEST(PictureFeed, HandsTheBlocksOverInTheOrderOfTheirPoints) {
-  for (long long count : {300LL, 7LL * 4096 + 5}) {
-    SCOPED_TRACE(count);
-    const Points p = runPoints(count);
-    auto reference = std::make_unique<PicturePoints>();
-    startPicturePoints(*reference, -1, 1, kPictureColumns);
-    addPicturePoints(*reference, p.x.data(), p.value.data(), p.failed.data(), static_cast<int>(count));
-
-    std::vector<long long> starts;
-    for (long long first = 0; first < count; first += 4096) starts.push_back(first);
-    std::shuffle(starts.begin(), starts.end(), std::mt19937(7));
-    auto fed = std::make_unique<PicturePoints>();
-    startPicturePoints(*fed, -1, 1, kPictureColumns);
-    PictureFeed feed(*fed);
-    // Two threads at once, as a run's would.
-    auto deliver = [&](std::size_t from) {
-      for (std::size_t k = from; k < starts.size(); k += 2) {
-        const long long first = starts[k];
-        const int n = static_cast<int>(std::min<long long>(4096, count - first));
-        const int failures = static_cast<int>(std::count(p.failed.begin() + first, p.failed.begin() + first + n, 1));
-        feed.blockEvaluated({first, n, p.x.data() + first, p.value.data() + first, p.failed.data() + first, failures});
-      }
-    };
-    std::thread other(deliver, 1);
-    deliver(0);
-    other.join();
-
-    ASSERT_EQ(fed->count, reference->count);
-    EXPECT_EQ(fed->failedCount, reference->failedCount);
-    ASSERT_EQ(fed->decimated, reference->decimated);
-    if (!fed->decimated) {
-      for (long long k = 0; k < count; ++k) {
-        EXPECT_EQ(fed->x[k], reference->x[k]);
-        EXPECT_EQ(fed->value[k], reference->value[k]);
-      }
-    } else {
-      for (int c = 0; c < reference->columns; ++c)
-        ASSERT_TRUE(fields(fed->column[c]) == fields(reference->column[c])) << "column " << c;
-    }
-  }
-}

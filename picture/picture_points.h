@@ -1,8 +1,8 @@
 #pragma once
 
-// The points of an integration run kept for its picture: received in the
-// order the sums take them, in blocks, and held in a size that does not grow
-// with the number of parts.
+// The points of an integration run as its picture draws them, in a size
+// that does not grow with the number of parts (point_collector.h makes them
+// from the run's blocks).
 //
 // Up to kEveryPointLimit points every point is kept, and the picture draws
 // every rectangle. Beyond that the points are folded into pixel columns:
@@ -34,67 +34,29 @@ struct PictureColumn {
 struct PicturePoints {
   float a = 0, b = 0;
   int columns = 0;
-  long long count = 0;  // points received so far
+  long long count = 0;
   long long failedCount = 0;
 
-  // Every point, while count is at most kEveryPointLimit.
+  // Every point, where count is at most kEveryPointLimit.
   float x[kEveryPointLimit];
   float value[kEveryPointLimit];
   unsigned char failed[kEveryPointLimit];
 
-  // The columns, once count has passed kEveryPointLimit. Column c holds the
+  // The columns, where count is beyond kEveryPointLimit. Column c holds the
   // points x with threshold[c] <= x < threshold[c + 1]; the last one also b.
   bool decimated = false;
   float threshold[kMaxPictureColumns + 1];
   PictureColumn column[kMaxPictureColumns];
-
-  // Where the folding stands: the column of the last point folded, its value
-  // (0 if it failed) and whether a point failed since the last ok one.
-  int currentColumn = 0;
-  float previousValue = 0;
-  bool hasPrevious = false;
-  bool failedSinceOk = false;
 };
 
-// One block of the run folded into columns on its own, on the thread that
-// evaluated it, for addPictureBlock to merge on the calling thread: the
-// columns from that of the block's first point to that of its last, as if
-// no point came before the block.
-constexpr int kBlockColumnsCapacity = 32;
+// The thresholds of columns (1 to kMaxPictureColumns) equal columns on
+// [a, b], b >= a: threshold[0] = a, threshold[columns] = b, each the float
+// nearest to its place and none below the one before.
+void placeThresholds(float a, float b, int columns, float* threshold);
 
-struct PictureBlockColumns {
-  bool made = false;      // false when the block spans more columns than fit
-  int first = 0, last = 0;  // the columns of the first and the last point
-  int failedCount = 0;
-  bool failedAtEnd = false;  // a point failed after the block's last ok one
-  float firstValue = 0, lastValue = 0;
-  PictureColumn column[kBlockColumnsCapacity];  // columns first to last
-};
-
-// Starts an empty collection for a run on [a, b] (b >= a) drawn with columns
-// pixel columns (1 to kMaxPictureColumns) between a and b.
+// Points on [a, b] with columns pixel columns (clamped to 1 to
+// kMaxPictureColumns), their thresholds placed, no point yet.
 void startPicturePoints(PicturePoints& points, float a, float b, int columns);
-
-// Adds count points in the order of the run: abscissae ascending, values as
-// the sums used them (0 where the point failed), failed[k] 1 where it did.
-// The run's hot path: see the note in the .cpp for its cost.
-void addPicturePoints(PicturePoints& points, const float* abscissae, const float* values,
-                      const unsigned char* failed, int count);
-
-// Folds count points (count >= 1) of a block into block, for points started
-// with startPicturePoints: reads only its a, b, columns and thresholds,
-// which stay as they are for the whole run, so any thread may call it while
-// the calling thread adds earlier blocks. failed may be nullptr where no
-// point of the block failed (the run has counted them), which spares the
-// search for failed points.
-void foldPictureBlock(const PicturePoints& points, const float* abscissae, const float* values,
-                      const unsigned char* failed, int count, PictureBlockColumns& block);
-
-// As addPicturePoints, for the next block of the run, with what
-// foldPictureBlock made of it: the same columns, merged instead of folded
-// point by point where block.made and the points are no longer all kept.
-void addPictureBlock(PicturePoints& points, const PictureBlockColumns& block, const float* abscissae,
-                     const float* values, const unsigned char* failed, int count);
 
 // Calls each(first, end) for every run [first, end) of neighbouring columns
 // of points whose column satisfies inRun, from left to right.

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "picture/picture_colours.h"
+#include "picture/picture_frame.h"
+#include "picture/point_collector.h"
 #include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -36,9 +39,12 @@ class PictureTest : public testing::Test {
 
 std::unique_ptr<PicturePoints> collect(float a, float b, const std::vector<float>& xs, const std::vector<float>& values,
                                        const std::vector<unsigned char>& failed) {
+  auto collector = std::make_unique<PointCollector>();
+  startCollecting(*collector, a, b, kPictureColumns);
+  const int failures = static_cast<int>(std::count(failed.begin(), failed.end(), 1));
+  collectBlock(*collector, {0, static_cast<int>(xs.size()), xs.data(), values.data(), failed.data(), failures});
   auto p = std::make_unique<PicturePoints>();
-  startPicturePoints(*p, a, b, kPictureColumns);
-  addPicturePoints(*p, xs.data(), values.data(), failed.data(), static_cast<int>(xs.size()));
+  finishCollecting(*collector, *p);
   return p;
 }
 
@@ -202,22 +208,14 @@ TEST_F(PictureTest, SvgIsWellFormedAndPdfIsValid) {
   EXPECT_EQ(std::system(("pdfinfo " + path("p.pdf") + " >/dev/null").c_str()), 0);
 }
 
-// Run points of sen(37x) on [0, 1] in blocks of 2^16.
+// Run points of sen(37x) on [0, 1].
 std::unique_ptr<PicturePoints> manyPoints(int count) {
-  auto p = std::make_unique<PicturePoints>();
-  startPicturePoints(*p, 0, 1, kPictureColumns);
-  constexpr int kBlock = 1 << 16;
-  std::vector<float> xs(kBlock), values(kBlock);
-  std::vector<unsigned char> failed(kBlock, 0);
-  for (int k = 0; k < count; k += kBlock) {
-    const int n = std::min(kBlock, count - k);
-    for (int j = 0; j < n; ++j) {
-      xs[j] = static_cast<float>(k + j) / (count - 1);
-      values[j] = static_cast<float>(std::sin(xs[j] * 37.0));
-    }
-    addPicturePoints(*p, xs.data(), values.data(), failed.data(), n);
+  std::vector<float> xs(count), values(count);
+  for (int k = 0; k < count; ++k) {
+    xs[k] = static_cast<float>(k) / (count - 1);
+    values[k] = static_cast<float>(std::sin(xs[k] * 37.0));
   }
-  return p;
+  return collect(0, 1, xs, values, std::vector<unsigned char>(count, 0));
 }
 
 TEST_F(PictureTest, ManyPointsGiveAFileOfTheSameSize) {
@@ -289,66 +287,9 @@ TEST_F(PictureTest, ANameAtTheLengthLimitIsWritten) {
   EXPECT_EQ(entries(), std::vector<std::string>{name});
 }
 
-// The image that startPicture makes ahead changes nothing in the PNG,
-// however often it serves.
-TEST_F(PictureTest, APngStartedAheadIsTheSame) {
-  const auto points = fivePoints();
-  auto bytes = [&](const char* name) {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  char reason[kPictureReasonSize] = "";
-  ASSERT_EQ(writePicture(path("plain.png").c_str(), *points, captionFor("x"), reason), 0) << reason;
-  PictureStart start;
-  startPicture(kPicturePng, start);
-  for (const char* name : {"first.png", "second.png"}) {
-    ASSERT_EQ(writePicture(path(name).c_str(), *points, captionFor("x"), reason, &start), 0) << reason;
-    EXPECT_TRUE(bytes(name) == bytes("plain.png")) << name;
-  }
-  endPictureStart(start);
-}
-
-// The PNG is drawn and compressed in strips of rows on several threads:
-// whatever the strips, every pixel is that of the picture drawn whole (one
-// strip), for every rectangle drawn, for step outlines with a spike and
-// failed points, and for a graph that crosses many strips. The strip counts
-// cut through the graph, the text and the rectangles' edges at rows of
-// every kind, down to strips of one row.
-TEST_F(PictureTest, APngInStripsHasThePixelsOfThePictureDrawnWhole) {
-  std::vector<std::unique_ptr<PicturePoints>> pictures;
-  pictures.push_back(fivePoints());
-  pictures.push_back(spikeAndFailedPoints());
-  pictures.push_back(manyPoints(200001));
-  char reason[kPictureReasonSize] = "";
-  for (std::size_t n = 0; n < pictures.size(); ++n) {
-    PictureStart start;
-    startPicture(kPicturePng, start);
-    start.pngStrips = 1;
-    const std::string whole = path("whole.png");
-    ASSERT_EQ(writePicture(whole.c_str(), *pictures[n], captionFor("sen(x*37)"), reason, &start), 0) << reason;
-    const Png reference(whole);
-    ASSERT_TRUE(reference.ok());
-    for (int strips : {2, 7, 15, 64, kPictureHeight}) {
-      SCOPED_TRACE("picture " + std::to_string(n) + ", strips " + std::to_string(strips));
-      start.pngStrips = strips;
-      const std::string file = path("strips.png");
-      ASSERT_EQ(writePicture(file.c_str(), *pictures[n], captionFor("sen(x*37)"), reason, &start), 0) << reason;
-      const Png png(file);
-      ASSERT_TRUE(png.ok());
-      int differing = 0, firstRow = -1;
-      for (int y = 0; y < kPictureHeight; ++y)
-        for (int x = 0; x < kPictureWidth; ++x)
-          if (png.pixel(x, y) != reference.pixel(x, y) && differing++ == 0) firstRow = y;
-      EXPECT_EQ(differing, 0) << "first in row " << firstRow;
-    }
-    endPictureStart(start);
-  }
-}
-
-// The texts of a PNG are drawn once and laid over its strips: each stands
-// where it belongs, in a dark grey, whatever the strips: the title above
-// the plot area, the tick labels left of it and under it, a label of the
-// legend and both columns of the caption under it.
+// Each text of a PNG stands where it belongs, in a dark grey: the title
+// above the plot area, the tick labels left of it and under it, a label of
+// the legend and both columns of the caption under it.
 TEST_F(PictureTest, APngHasEachTextWhereItBelongs) {
   auto isText = [](const Rgb& c) {
     return c.r < 0.5 && std::fabs(c.r - c.g) < 0.05 && std::fabs(c.g - c.b) < 0.05;
@@ -363,21 +304,15 @@ TEST_F(PictureTest, APngHasEachTextWhereItBelongs) {
       {"x tick labels", 140, 584, 1140, 605}, {"a legend label", 138, 638, 330, 660},
       {"caption, left", 110, 670, 500, 740},  {"caption, right", 620, 670, 1000, 760},
   };
-  for (int strips : {1, 15}) {
-    PictureStart start;
-    startPicture(kPicturePng, start);
-    start.pngStrips = strips;
-    ASSERT_EQ(writePicture(path("texts.png").c_str(), *points, captionFor("x"), reason, &start), 0) << reason;
-    endPictureStart(start);
-    const Png png(path("texts.png"));
-    ASSERT_TRUE(png.ok());
-    for (const auto& place : places) {
-      int dark = 0;
-      for (int y = place.top; y < place.bottom; ++y)
-        for (int x = place.left; x < place.right; ++x)
-          if (isText(png.at(x, y))) ++dark;
-      EXPECT_GT(dark, 40) << place.what << ", strips " << strips;
-    }
+  ASSERT_EQ(writePicture(path("texts.png").c_str(), *points, captionFor("x"), reason), 0) << reason;
+  const Png png(path("texts.png"));
+  ASSERT_TRUE(png.ok());
+  for (const auto& place : places) {
+    int dark = 0;
+    for (int y = place.top; y < place.bottom; ++y)
+      for (int x = place.left; x < place.right; ++x)
+        if (isText(png.at(x, y))) ++dark;
+    EXPECT_GT(dark, 40) << place.what;
   }
 }
 

@@ -5,11 +5,8 @@
 #include <cstring>
 
 // Not a hot path: a trace is made once a picture, from at most
-// kMaxPictureColumns columns, and the three traces of a picture take about
-// 0.1 ms, 2.5 % of writing its SVG (perf over bench/picture_bench.cpp,
-// BM_WritePicture/svg). What they save is in that writing, where every
-// point left out is two numbers fewer for cairo to format, about 0.4 us
-// each.
+// kMaxPictureColumns columns. What it saves is in the writing of an SVG or
+// PDF, where every point left out is two numbers fewer for cairo to format.
 
 double snapToPixelRow(double y, StepEdges edges) {
   // cairo keeps a coordinate in 1/256 of a pixel, rounded to the nearest.

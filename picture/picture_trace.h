@@ -1,6 +1,7 @@
 #pragma once
 
-#include "picture/picture.h"
+#include "picture/picture_frame.h"
+#include "picture/picture_points.h"
 
 // The shapes a picture of many points draws over its pixel columns, traced
 // in the picture's pixels with as few points as show the same: the step
