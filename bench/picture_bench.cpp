@@ -58,7 +58,7 @@ void BM_CollectBlocks(benchmark::State& state) {
   run();
   for (auto _ : state) {
     collect(*c);
-    benchmark::DoNotOptimize(c->copy[0].column[0]);
+    benchmark::DoNotOptimize(c->copy[0]->column[0]);
   }
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
@@ -72,7 +72,7 @@ void BM_CollectWarmBlock(benchmark::State& state) {
   const int first = kPoints / 2;
   for (auto _ : state) {
     collectBlock(*c, {first, kBlock, r.x.data() + first, r.value.data() + first, r.failed.data() + first, 0});
-    benchmark::DoNotOptimize(c->copy[0].column[0]);
+    benchmark::DoNotOptimize(c->copy[0]->column[0]);
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
@@ -101,7 +101,7 @@ void BM_StartCollecting(benchmark::State& state) {
   for (auto _ : state) {
     auto c = std::make_unique<PointCollector>();
     startCollecting(*c, 0, 1, kPictureColumns);
-    benchmark::DoNotOptimize(c->copy[0].column[0]);
+    benchmark::DoNotOptimize(c->copy[0]->column[0]);
   }
 }
 BENCHMARK(BM_StartCollecting)->Unit(benchmark::kMicrosecond);

@@ -9,12 +9,10 @@ void startCollecting(PointCollector& c, float a, float b, int columns) {
   c.b = b;
   c.columns = std::clamp(columns, 1, kMaxPictureColumns);
   placeThresholds(a, b, c.columns, c.threshold);
-  for (ColumnCopy& copy : c.copy) {
-    std::lock_guard<std::mutex> held(copy.lock);
-    copy.count = 0;
-    copy.failedCount = 0;
-    std::fill(copy.column, copy.column + c.columns, ColumnSummary{});
-  }
+  std::lock_guard<std::mutex> held(c.adding);
+  for (std::unique_ptr<ColumnCopy>& copy : c.copy) copy.reset();
+  c.copy[0] = std::make_unique<ColumnCopy>(c.columns);
+  c.copies.store(1, std::memory_order_release);
 }
 
 namespace {
@@ -36,19 +34,33 @@ struct WaitingSummaries {
   ColumnSummary summary[kWaiting];
 };
 
+// A copy of the columns made for a block that found every other copy
+// taken, held by lock; nullptr where there are as many as may be.
+ColumnCopy* addCopy(PointCollector& c, std::unique_lock<std::mutex>& lock) {
+  std::lock_guard<std::mutex> held(c.adding);
+  const int made = c.copies.load(std::memory_order_relaxed);
+  if (made == kMaxColumnCopies) return nullptr;
+  c.copy[made] = std::make_unique<ColumnCopy>(c.columns);
+  lock = std::unique_lock<std::mutex>(c.copy[made]->lock);
+  c.copies.store(made + 1, std::memory_order_release);
+  return c.copy[made].get();
+}
+
 // The first copy of the columns found free, from one that the block's place
 // in the run chooses (neighbouring blocks, which the run's threads hand
-// over at about the same time, choose different ones), held by lock; where
-// none is free, that one, once it is.
+// over at about the same time, choose different ones), or a new one, held
+// by lock; where there can be no more, that one, once it is free.
 ColumnCopy& takeCopy(PointCollector& c, const PointBlock& block, std::unique_lock<std::mutex>& lock) {
-  const int start = static_cast<int>(block.first / block.count % kColumnCopies);
-  for (int k = 0; k < kColumnCopies; ++k) {
-    ColumnCopy& copy = c.copy[(start + k) % kColumnCopies];
+  const int made = c.copies.load(std::memory_order_acquire);
+  const int start = static_cast<int>(block.first / block.count % made);
+  for (int k = 0; k < made; ++k) {
+    ColumnCopy& copy = *c.copy[(start + k) % made];
     lock = std::unique_lock<std::mutex>(copy.lock, std::try_to_lock);
     if (lock.owns_lock()) return copy;
   }
-  lock = std::unique_lock<std::mutex>(c.copy[start].lock);
-  return c.copy[start];
+  if (ColumnCopy* added = addCopy(c, lock)) return *added;
+  lock = std::unique_lock<std::mutex>(c.copy[start]->lock);
+  return *c.copy[start];
 }
 
 // The block's points whose index is below kEveryPointLimit, kept as they
@@ -172,7 +184,9 @@ void makeRectangleColumns(const ColumnSummary* column, PicturePoints& p) {
 void finishCollecting(PointCollector& c, PicturePoints& p) {
   startPicturePoints(p, c.a, c.b, c.columns);
   std::vector<ColumnSummary> column(c.columns);
-  for (ColumnCopy& copy : c.copy) {
+  const int made = c.copies.load(std::memory_order_acquire);
+  for (int n = 0; n < made; ++n) {
+    ColumnCopy& copy = *c.copy[n];
     std::lock_guard<std::mutex> held(copy.lock);
     p.count += copy.count;
     p.failedCount += copy.failedCount;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "picture/column_summary.h"
 #include "picture/picture_points.h"
@@ -25,18 +28,20 @@ struct PointBlock {
 };
 
 // The columns' summaries are kept in copies, each under a lock of its own:
-// a block's summaries go into the first copy it finds free, so that the
-// run's threads, which hand over a block every few microseconds each and
-// mostly into the same column, seldom wait for one another (under one lock
-// they queue up on a machine of many cores); the copies are merged into one
-// at the end. Up to kColumnCopies threads at once each find one free.
-constexpr int kColumnCopies = 16;
+// a block's summaries go into the first copy it finds free, and where every
+// copy is taken, into one made for it, so that the run's threads, which hand
+// over a block every few microseconds each and mostly into the same column,
+// seldom wait for one another (under one lock they queue up on a machine of
+// many cores), and a run on one thread keeps one copy. The copies are merged
+// into one at the end.
+constexpr int kMaxColumnCopies = 16;
 
 struct ColumnCopy {
+  explicit ColumnCopy(int columns) : column(columns) {}
   std::mutex lock;  // over everything below
   long long count = 0;
   long long failedCount = 0;
-  ColumnSummary column[kMaxPictureColumns];
+  std::vector<ColumnSummary> column;
 };
 
 struct PointCollector {
@@ -48,7 +53,10 @@ struct PointCollector {
   float x[kEveryPointLimit];
   float value[kEveryPointLimit];
   unsigned char failed[kEveryPointLimit];
-  ColumnCopy copy[kColumnCopies];
+  // copy[0 .. copies - 1] are made; a copy is added under adding.
+  std::mutex adding;
+  std::atomic<int> copies{0};
+  std::unique_ptr<ColumnCopy> copy[kMaxColumnCopies];
 };
 
 // Starts an empty collection for a run on [a, b] (b >= a) drawn with columns
