@@ -26,7 +26,7 @@ constexpr bool kLongDoubleIsX87Extended = std::numeric_limits<long double>::digi
 constexpr int kExtendedBytes = 10;
 
 // The walk of a run's abscissae is jumped ahead by arithmetic on the bits
-// of floats (dialogue/abscissae.cpp), which holds for IEEE binary32 floats
+// of floats (integration/abscissae.cpp), which holds for IEEE binary32 floats
 // whose additions round once, to nearest with ties to even, in float
 // (FLT_EVAL_METHOD 0, as with SSE on x86-64). Elsewhere every abscissa is
 // reached by its own addition.
@@ -49,10 +49,9 @@ constexpr bool kFloatIsBinary32RoundedInFloat = std::numeric_limits<float>::is_i
 #endif
 
 // The cores this process may run on (sched_getaffinity and CPU_COUNT, which
-// see an affinity mask such as taskset's), and the core the evaluating
-// threads are kept off (sched_getcpu, sched_setaffinity). Without them the
-// threads follow std::thread::hardware_concurrency and the system places
-// them.
+// see an affinity mask such as taskset's), so that a run starts as many
+// threads as it may use. Without them the count follows
+// std::thread::hardware_concurrency. The system places the threads.
 #if defined(__linux__) && defined(__GLIBC__)
 #define NEWTON_HAVE_SCHED_GETAFFINITY 1
 #else
@@ -66,48 +65,4 @@ constexpr bool kFloatIsBinary32RoundedInFloat = std::numeric_limits<float>::is_i
 #define NEWTON_HAVE_INT128 1
 #else
 #define NEWTON_HAVE_INT128 0
-#endif
-
-// A file held without being opened for reading or writing (open with
-// O_PATH, which has no effect on the file, whatever kind it is): a picture
-// that is replaced is held until the new one has been renamed over it, and
-// then let go on a thread of its own, so that freeing its blocks, which
-// takes a while for a large file, is not part of the rename. Without it the
-// rename frees them.
-#if defined(__linux__)
-#define NEWTON_HAVE_O_PATH 1
-#else
-#define NEWTON_HAVE_O_PATH 0
-#endif
-
-// The C library's fortified snprintf (__snprintf_chk, glibc's), which
-// libraries built with fortified calls reach, and which a definition in the
-// program takes the place of for every library (ELF's binding of a symbol to
-// its first definition): the numbers of an SVG or PDF picture that cairo
-// formats through it are formatted by the program itself
-// (dialogue/picture_numbers.h). Without it the C library formats them.
-#if defined(__GLIBC__) && defined(__ELF__)
-#define NEWTON_HAVE_FORTIFIED_SNPRINTF 1
-#else
-#define NEWTON_HAVE_FORTIFIED_SNPRINTF 0
-#endif
-
-// glibc's mallopt, with its heap's trim and mmap thresholds: the heap of
-// the thread that writes an SVG or PDF picture is kept and made ready ahead
-// (dialogue/heap_ready.h). Without it the writing takes its memory as the
-// C library gives it.
-#if defined(__GLIBC__)
-#define NEWTON_HAVE_MALLOPT 1
-#else
-#define NEWTON_HAVE_MALLOPT 0
-#endif
-
-// zlib's deflateInit_, which deflateInit calls, defined by the program in
-// place of zlib's own for every library, as above: the streams of a PDF
-// picture that cairo compresses are compressed at zlib's fastest level
-// (dialogue/picture_deflate.h). Without it cairo's level stands.
-#if defined(__ELF__)
-#define NEWTON_HAVE_DEFLATE_INIT_ENTRY 1
-#else
-#define NEWTON_HAVE_DEFLATE_INIT_ENTRY 0
 #endif
