@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <initializer_list>
+
+#include "base/file_removed_on_signal.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ void eraseProgressLine() {
 }
 
 void onEndingSignal(int signal) {
+  // A half-written picture's temporary file goes first, before the writes
+  // to the terminal, which may wait.
+  removeFileNamedForSignals();
   eraseProgressLine();
   restoreUserMode();
   ::signal(signal, SIG_DFL);
@@ -138,12 +142,7 @@ void handleIfDefault(int signal, void (*handler)(int)) {
 }  // namespace
 
 void installTerminalSignalHandlers() {
-  // Every signal whose default action ends the program.
-  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1,
-                     SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
-                     SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS})
-    handleIfDefault(signal, onEndingSignal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handleIfDefault(signal, onEndingSignal);
+  forEachEndingSignal([](int signal) { handleIfDefault(signal, onEndingSignal); });
   handleIfDefault(SIGTSTP, onStopSignal);
   handleIfDefault(SIGCONT, onContinue);
 }

@@ -19,7 +19,9 @@ enum class InputMode {
 };
 
 // Installs the handlers of every signal whose default is to end or to stop
-// the program, except those the parent left ignored or already handled.
+// the program, except those the parent left ignored or already handled. A
+// signal that ends the program first removes the file named for it
+// (base/file_removed_on_signal.h).
 void installTerminalSignalHandlers();
 
 // Puts the terminal on standard input in mode. Quiet mode is only applied in
