@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,9 +55,23 @@ std::string conceptOf(const std::string& file) {
   return name;
 }
 
+// The quoted file of an #include line ("folder/file.h"), or "" for any other
+// line and for includes of a file without a folder.
+std::string quotedInclude(const std::string& line) {
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return "";
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || line[at] != '"') return "";
+  const std::size_t close = line.find('"', at + 1);
+  if (close == std::string::npos) return "";
+  const std::string target = line.substr(at + 1, close - at - 1);
+  return target.find('/') == std::string::npos ? "" : target;
+}
+
 std::vector<Include> programIncludes() {
   const fs::path root = NEWTON_SOURCE_DIR;
-  const std::regex include(R"(^\s*#\s*include\s*"([a-z_]+/[A-Za-z0-9_.]+)\")");
   std::vector<Include> found;
   for (const auto& [folder, allowed] : kAllowed) {
     for (const auto& entry : fs::directory_iterator(root / folder)) {
@@ -67,8 +80,8 @@ std::vector<Include> programIncludes() {
       const std::string file = folder + "/" + entry.path().filename().string();
       std::ifstream in(entry.path());
       for (std::string line; std::getline(in, line);) {
-        std::smatch match;
-        if (std::regex_search(line, match, include)) found.push_back({file, match[1]});
+        const std::string target = quotedInclude(line);
+        if (!target.empty()) found.push_back({file, target});
       }
     }
   }
