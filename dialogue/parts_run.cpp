@@ -8,7 +8,7 @@
 
 namespace {
 
-// Every row of the list, the last one drawn.
+// Every row of the list; a list of one row is drawn as its run is.
 PartsRows runRows(Console& console, const DialogueState& s, const PartsList& list, bool theoreticalValueKnown,
                   bool comparison, RunPicture& picture) {
   PartsRows out;
@@ -22,7 +22,7 @@ PartsRows runRows(Console& console, const DialogueState& s, const PartsList& lis
     PartsRow& row = out.rows[k];
     row.parts = list.word[k];
     row.abscissae = list.value[k] + 1;
-    BlockObserver* observer = k == last ? beginRunPicture(picture, s.picture, s.a, s.b) : nullptr;
+    BlockObserver* observer = k == last && list.count == 1 ? beginRunPicture(picture, s.picture, s.a, s.b) : nullptr;
     const RunOutcome outcome = evaluateRun(console, s.entry, s.a, s.b, list.value[k], theoretical, *s.pool, observer);
     row.results = outcome.results;
     row.failedPoints = outcome.failedPoints;
@@ -34,20 +34,34 @@ PartsRows runRows(Console& console, const DialogueState& s, const PartsList& lis
   return out;
 }
 
-// The picture of the last row, told on console after before.
+// The picture of the table, told on console after before: how the rows'
+// results, or their errors, change with the number of parts; for a list of
+// one row, the picture of its run.
 void endTablePicture(Console& console, RunPicture& picture, const DialogueState& s, const PartsList& list,
-                     const PartsRows& rows, bool theoreticalValueKnown, const char* before) {
-  const int last = list.count - 1;
-  RunCaption caption;
-  caption.entry = &s.entry;
-  caption.a = s.a;
-  caption.b = s.b;
-  caption.parts = list.word[last];
-  caption.results = rows.rows[last].results;
-  caption.theoreticalValueKnown = theoreticalValueKnown;
-  caption.intT = s.intT;
-  caption.classic = rows.rows[last].classic;
-  endRunPicture(console, picture, s.picture, caption, before);
+                     const PartsRows& rows, bool theoreticalValueKnown, bool comparison, const char* before) {
+  if (list.count == 1) {
+    RunCaption caption;
+    caption.entry = &s.entry;
+    caption.a = s.a;
+    caption.b = s.b;
+    caption.parts = list.word[0];
+    caption.results = rows.rows[0].results;
+    caption.theoreticalValueKnown = theoreticalValueKnown;
+    caption.intT = s.intT;
+    caption.classic = rows.rows[0].classic;
+    endRunPicture(console, picture, s.picture, caption, before);
+  } else {
+    TableCaption table;
+    table.entry = &s.entry;
+    table.a = s.a;
+    table.b = s.b;
+    table.theoreticalValueKnown = theoreticalValueKnown;
+    table.intT = s.intT;
+    table.comparison = comparison;
+    table.rows = rows.rows.data();
+    table.count = list.count;
+    writeTablePicture(console, s.picture, table, before);
+  }
   if (s.picture != nullptr) console.writeText("\n");
 }
 
@@ -66,7 +80,7 @@ void runPartsTable(Console& out, const DialogueState& s, const PartsList& list, 
   options.comparison = comparison;
   writePartsTable(out, rows.rows.data(), list.count, options);
   // The table ends its last line.
-  endTablePicture(out, picture, s, list, rows, theoreticalValueKnown, "\n");
+  endTablePicture(out, picture, s, list, rows, theoreticalValueKnown, comparison, "\n");
 }
 
 void runMachineReport(Console& out, Console& messages, const DialogueState& s, const PartsList& list,
@@ -86,5 +100,5 @@ void runMachineReport(Console& out, Console& messages, const DialogueState& s, c
   }
   const std::string text = format == OutputFormat::kCsv ? csvReport(report) : jsonReport(report);
   out.writeText(text.c_str());
-  endTablePicture(messages, picture, s, list, rows, theoreticalValueKnown, "");
+  endTablePicture(messages, picture, s, list, rows, theoreticalValueKnown, comparison, "");
 }

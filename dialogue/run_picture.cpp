@@ -1,8 +1,11 @@
 #include "dialogue/run_picture.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/cp437.h"
+#include "evaluator/compiled_evaluation.h"
+#include "evaluator/compiled_function.h"
 #include "picture/picture.h"
 #include "picture/picture_frame.h"
 
@@ -18,6 +21,27 @@ BlockObserver* beginRunPicture(RunPicture& picture, const char* file, float a, f
 }
 
 namespace {
+
+// f at the centre of every column of the picture, by the same evaluation
+// as the run's points, a batch at a time.
+void sampleCurve(const FunctionEntry& entry, PicturePoints& points) {
+  CompiledFunction f;
+  compileFunction(entry.funzione, entry.lung, f);
+  PictureCurve& curve = points.curve;
+  placeCurveAbscissae(points.a, points.b, points.columns, curve.x);
+  for (int first = 0; first < points.columns; first += kBatch) {
+    const int n = std::min(kBatch, points.columns - first);
+    // A last batch of fewer samples is filled with its first.
+    float xs[kBatch], values[kBatch];
+    unsigned char failed[kBatch];
+    std::fill(xs, xs + kBatch, curve.x[first]);
+    std::copy(curve.x + first, curve.x + first + n, xs);
+    evaluateCompiledBatch(f, xs, values, failed);
+    std::copy(values, values + n, curve.value + first);
+    std::copy(failed, failed + n, curve.failed + first);
+  }
+  curve.count = points.columns;
+}
 
 PictureCaption pictureCaption(const RunCaption& run) {
   PictureCaption caption;
@@ -48,13 +72,12 @@ PictureCaption pictureCaption(const RunCaption& run) {
 
 }  // namespace
 
-void endRunPicture(Console& console, RunPicture& picture, const char* file, const RunCaption& run,
-                   const char* before) {
-  if (!picture.points) return;
-  auto points = std::make_unique<PicturePoints>();
-  finishCollecting(*picture.points, *points);
-  char reason[kPictureReasonSize];
-  const int status = writePicture(file, *points, pictureCaption(run), reason);
+static_assert(kMaxConvergenceRows >= kMostTableRows);
+
+namespace {
+
+// Tells on console, after before, whether the picture was written.
+void tellPicture(Console& console, const char* file, int status, const char* reason, const char* before) {
   // The name comes from the command line, in UTF-8; the console writes code
   // page 437.
   std::string name;
@@ -67,4 +90,66 @@ void endRunPicture(Console& console, RunPicture& picture, const char* file, cons
     console.writeText("Grafico non salvato: ");
     console.writeText(reason);
   }
+}
+
+ConvergenceRow convergenceRow(const PartsRow& row) {
+  ConvergenceRow out;
+  out.parts = row.abscissae - 1;
+  out.eccesso = row.results.eccesso;
+  out.difetto = row.results.difetto;
+  out.medio = row.results.medio;
+  out.errorDefined = row.results.errorDefined;
+  out.error = row.results.error;
+  if (row.classic != nullptr) {
+    out.floatStalled = row.classic->stalled;
+    out.floatEccesso = row.classic->eccesso;
+    out.floatDifetto = row.classic->difetto;
+    out.floatMedio = row.classic->medio;
+    out.floatErrorDefined = row.classic->errorDefined;
+    out.floatError = row.classic->error;
+  }
+  return out;
+}
+
+}  // namespace
+
+void endRunPicture(Console& console, RunPicture& picture, const char* file, const RunCaption& run,
+                   const char* before) {
+  if (!picture.points) return;
+  auto points = std::make_unique<PicturePoints>();
+  finishCollecting(*picture.points, *points);
+  sampleCurve(*run.entry, *points);
+  char reason[kPictureReasonSize];
+  const int status = writePicture(file, *points, pictureCaption(run), reason);
+  tellPicture(console, file, status, reason, before);
+}
+
+void writeTablePicture(Console& console, const char* file, const TableCaption& table, const char* before) {
+  if (file == nullptr) return;
+  auto picture = std::make_unique<ConvergenceTable>();
+  picture->funzione = table.entry->funzione;
+  picture->lung = table.entry->lung;
+  picture->a = table.a;
+  picture->b = table.b;
+  picture->hasTheoretical = table.theoreticalValueKnown;
+  picture->intT = table.intT;
+  picture->comparison = table.comparison;
+  picture->count = table.count;
+  for (int k = 0; k < picture->count; ++k) picture->row[k] = convergenceRow(table.rows[k]);
+  const PartsRow& last = table.rows[picture->count - 1];
+  RunCaption run;
+  run.entry = table.entry;
+  run.a = table.a;
+  run.b = table.b;
+  run.parts = last.parts;
+  run.results = last.results;
+  run.theoreticalValueKnown = table.theoreticalValueKnown;
+  run.intT = table.intT;
+  run.classic = last.classic;
+  picture->last = pictureCaption(run);
+  picture->lastPoints = last.abscissae;
+  picture->lastFailed = last.failedPoints;
+  char reason[kPictureReasonSize];
+  const int status = writeConvergencePicture(file, *picture, reason);
+  tellPicture(console, file, status, reason, before);
 }

@@ -8,6 +8,7 @@
 #include "integration/exact_results.h"
 #include "integration/point_run.h"
 #include "picture/point_collector.h"
+#include "report/parts_table.h"
 
 // The picture of one integration run, for a program started with --grafico
 // FILE: the run's blocks handed to the picture's collector as they are
@@ -39,6 +40,26 @@ struct RunCaption {
 // After the result lines of a run begun with beginRunPicture: writes the
 // picture to file and tells it on console, after the line ends in before,
 // as "Grafico salvato in FILE" or "Grafico non salvato: " and the reason,
-// with no line end. Does nothing when the run has no picture.
+// with no line end. Does nothing when the run has no picture. The graph
+// goes through f at the centre of every pixel column as well, evaluated
+// here as the run evaluates its points.
 void endRunPicture(Console& console, RunPicture& picture, const char* file, const RunCaption& caption,
                    const char* before = "\n\n");
+
+// What the picture of a table tells: the function on [a, b], the
+// theoretical value when one was given, and the rows (1 to
+// kMostTableRows), each with its float arithmetic when comparison is set.
+struct TableCaption {
+  const FunctionEntry* entry = nullptr;
+  float a = 0, b = 0;
+  bool theoreticalValueKnown = false;
+  float intT = 0;
+  bool comparison = false;
+  const PartsRow* rows = nullptr;
+  int count = 0;
+};
+
+// Writes the picture of a table, how its results or their errors change
+// with the number of parts, to file, and tells it on console as
+// endRunPicture does. Does nothing when file is nullptr.
+void writeTablePicture(Console& console, const char* file, const TableCaption& table, const char* before);

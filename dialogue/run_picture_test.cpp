@@ -1,10 +1,12 @@
 #include "dialogue/run_picture.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "picture/picture_frame.h"
 
 namespace {
 
@@ -127,6 +131,126 @@ TEST(RunPicture, NoFileNoPicture) {
   RecordingConsole console;
   endRunPicture(console, picture, nullptr, RunCaption());
   EXPECT_EQ(console.written, "");
+}
+
+// The pixel at column x of row y of a PNG, as red, green and blue from 0 to
+// 1.
+struct Rgb {
+  double r, g, b;
+};
+
+Rgb pixelAt(cairo_surface_t* png, int x, int y) {
+  const unsigned char* row = cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
+  const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
+  return {((pixel >> 16) & 255) / 255.0, ((pixel >> 8) & 255) / 255.0, (pixel & 255) / 255.0};
+}
+
+// x^2 on [0, 1] in 4 parts: at the pixel columns between two of the run's
+// points the graph is at f of the column's centre, as the evaluator gives
+// it, not on the chord between the points, which lies several pixels
+// above; and each of the run's points is marked.
+TEST(RunPicture, TheGraphFollowsFBetweenTheRunsPoints) {
+  Folder folder;
+  const std::string file = folder.path("x2.png");
+  RunPicture picture;
+  BlockObserver* observer = beginRunPicture(picture, file.c_str(), 0, 1);
+  const float xs[] = {0, 0.25f, 0.5f, 0.75f, 1}, values[] = {0, 0.0625f, 0.25f, 0.5625f, 1};
+  const unsigned char failed[5] = {};
+  observer->blockEvaluated({0, 5, xs, values, failed, 0});
+  FunctionEntry entry;
+  std::memcpy(entry.funzione, "x^2", 3);
+  entry.lung = 3;
+  RunCaption caption;
+  caption.entry = &entry;
+  caption.b = 1;
+  caption.parts = "4";
+  RecordingConsole console;
+  endRunPicture(console, picture, file.c_str(), caption);
+  ASSERT_EQ(console.written, "\n\nGrafico salvato in " + file);
+
+  // The frame the picture has: the run's points and the curve of x^2.
+  auto points = std::make_unique<PicturePoints>();
+  startPicturePoints(*points, 0, 1, kPictureColumns);
+  points->count = 5;
+  std::copy(xs, xs + 5, points->x);
+  std::copy(values, values + 5, points->value);
+  std::fill(points->failed, points->failed + 5, 0);
+  placeCurveAbscissae(0, 1, kPictureColumns, points->curve.x);
+  points->curve.count = kPictureColumns;
+  for (int c = 0; c < kPictureColumns; ++c) {
+    points->curve.value[c] = points->curve.x[c] * points->curve.x[c];
+    points->curve.failed[c] = 0;
+  }
+  PictureFrame frame;
+  framePicture(*points, frame);
+
+  cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  auto darkest = [&](int x) {  // the row of the graph in pixel column x
+    int row = 0;
+    double least = 3;
+    for (int y = static_cast<int>(frame.top) + 2; y < frame.bottom - 2; ++y) {
+      const Rgb c = pixelAt(png, x, y);
+      if (c.r + c.g + c.b < least) {
+        least = c.r + c.g + c.b;
+        row = y;
+      }
+    }
+    return row + 0.5;
+  };
+  for (int column : {125, 375, 625, 875}) {
+    SCOPED_TRACE(column);
+    const double x = (column + 0.5) / kPictureColumns;
+    const int pixel = static_cast<int>(pictureX(frame, x));
+    const double onF = pictureY(frame, x * x);
+    const int k = column / 250;  // the run's points k and k + 1 stand either side
+    const double chord = pictureY(frame, values[k] + (x - xs[k]) / 0.25 * (values[k + 1] - values[k]));
+    ASSERT_GT(std::fabs(chord - onF), 5);
+    EXPECT_NEAR(darkest(pixel), onF, 1.5);
+  }
+  // A dot at each point: dark two pixels under the line there, which the
+  // line alone, 2 pixels wide, leaves light.
+  for (int k = 1; k < 4; ++k) {
+    const int x = static_cast<int>(pictureX(frame, xs[k])), y = static_cast<int>(pictureY(frame, values[k]));
+    const Rgb below = pixelAt(png, x, y + 2);
+    EXPECT_LT(below.r + below.g + below.b, 0.9) << k;
+  }
+  cairo_surface_destroy(png);
+}
+
+// A table's picture: written where the file is named, told as a run's,
+// and nothing without a file.
+TEST(RunPicture, ATablesPictureIsWrittenAndTold) {
+  Folder folder;
+  FunctionEntry entry;
+  std::memcpy(entry.funzione, "x", 1);
+  entry.lung = 1;
+  PartsRow rows[2];
+  const char* words[] = {"10", "100"};
+  for (int k = 0; k < 2; ++k) {
+    rows[k].parts = words[k];
+    rows[k].abscissae = k == 0 ? 11 : 101;
+    rows[k].results.eccesso = k == 0 ? 0.55f : 0.505f;
+    rows[k].results.difetto = k == 0 ? 0.45f : 0.495f;
+    rows[k].results.medio = 0.5f;
+  }
+  TableCaption table;
+  table.entry = &entry;
+  table.b = 1;
+  table.rows = rows;
+  table.count = 2;
+  const std::string file = folder.path("t.pdf");
+  RecordingConsole console;
+  writeTablePicture(console, file.c_str(), table, "");
+  EXPECT_EQ(console.written, "Grafico salvato in " + file);
+  EXPECT_EQ(contents(file).substr(0, 5), "%PDF-");
+
+  RecordingConsole missing;
+  writeTablePicture(missing, folder.path("missing/t.svg").c_str(), table, "\n");
+  EXPECT_EQ(missing.written, "\nGrafico non salvato: la cartella non esiste");
+  RecordingConsole none;
+  writeTablePicture(none, nullptr, table, "\n");
+  EXPECT_EQ(none.written, "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "picture/picture_colours.h"
 #include "picture/picture_frame.h"
@@ -97,12 +98,15 @@ void appendEveryPointGraph(cairo_t* cr, const PictureFrame& frame, const Picture
   }
 }
 
-void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, PictureTrace* trace) {
-  if (!p.decimated) {
-    appendEveryPointGraph(cr, frame, p);
+void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, PictureTrace& trace) {
+  if (p.decimated) {
+    traceGraph(p, frame, trace);
+    appendTrace(cr, trace, false);
+  } else if (p.curve.count > 0) {
+    traceEveryPointCurve(p, frame, trace);
+    appendTrace(cr, trace, false);
   } else {
-    traceGraph(p, frame, *trace);
-    appendTrace(cr, *trace, false);
+    appendEveryPointGraph(cr, frame, p);
   }
   setColour(cr, kGraphColour);
   cairo_set_line_width(cr, 2);
@@ -110,6 +114,21 @@ void drawGraph(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, P
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+// A dot at each of the run's points that did not fail, where they are few
+// enough to tell apart: the line alone does not show where the sums took
+// their values.
+void drawRunPoints(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p) {
+  if (!marksEveryPoint(p)) return;
+  for (long long k = 0; k < p.count; ++k) {
+    if (p.failed[k]) continue;
+    const double x = pictureX(frame, p.x[k]), y = nearPicture(pictureY(frame, p.value[k]));
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y, kRunPointRadius, 0, 2 * std::numbers::pi);
+  }
+  setColour(cr, kGraphColour);
+  cairo_fill(cr);
 }
 
 // A cross at each failed point; over the columns, a bar along y = 0 for each
@@ -186,17 +205,17 @@ void drawPlot(cairo_t* cr, const PictureFrame& frame, const PicturePoints& p, Pi
   cairo_save(cr);
   cairo_rectangle(cr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
   cairo_clip(cr);
-  std::unique_ptr<PictureTrace> trace;
+  const auto trace = std::make_unique<PictureTrace>();
   if (!p.decimated) {
     drawEveryRectangle(cr, frame, p, true, kExcessColour);
     drawEveryRectangle(cr, frame, p, false, kDefectColour);
   } else {
-    trace = std::make_unique<PictureTrace>();
     drawStepOutline(cr, frame, p, true, kExcessColour, surface, *trace);
     drawStepOutline(cr, frame, p, false, kDefectColour, surface, *trace);
   }
   drawAxes(cr, frame, p);
-  drawGraph(cr, frame, p, trace.get());
+  drawGraph(cr, frame, p, *trace);
+  drawRunPoints(cr, frame, p);
   drawFailedPoints(cr, frame, p);
   cairo_restore(cr);
 }

@@ -7,8 +7,8 @@
 
 namespace {
 
-// The least and greatest value of the points that did not fail; false when
-// every point failed.
+// The least and greatest value of the points that did not fail, and of the
+// body of the curve; false when there is none.
 bool valueRange(const PicturePoints& p, double& low, double& high) {
   bool any = false;
   auto take = [&](double l, double h) {
@@ -23,6 +23,8 @@ bool valueRange(const PicturePoints& p, double& low, double& high) {
     for (int c = 0; c < p.columns; ++c)
       if (p.column[c].okCount) take(p.column[c].low, p.column[c].high);
   }
+  double curveLow = 0, curveHigh = 0;
+  if (curveBodyRange(p.curve, curveLow, curveHigh)) take(curveLow, curveHigh);
   return any;
 }
 

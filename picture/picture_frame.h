@@ -29,8 +29,9 @@ struct PictureFrame {
 };
 
 // The plot area and the ranges it shows for these points: [a, b] with a
-// margin, and a y range that holds every value that did not fail (and 0,
-// unless the values lie far from it), never empty.
+// margin, and a y range that holds every value that did not fail and the
+// body of the curve (curveBodyRange), and 0 unless the values lie far from
+// it, never empty.
 void framePicture(const PicturePoints& points, PictureFrame& frame);
 double pictureX(const PictureFrame& frame, double x);
 double pictureY(const PictureFrame& frame, double y);

@@ -1,8 +1,12 @@
 #include "picture/picture_lettering.h"
 
+#include <algorithm>
+#include <numbers>
 #include <string>
 
+#include "picture/caption_layout.h"
 #include "picture/picture_colours.h"
+#include "picture/text_setting.h"
 
 namespace {
 
@@ -15,29 +19,6 @@ constexpr double kTitleBaseline = 38, kTitleRoom = kPictureWidth - kPlotLeft - 2
 
 void setColour(cairo_t* cr, const PictureColour& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
-void setFont(cairo_t* cr, cairo_font_face_t* font, double size) {
-  cairo_set_font_face(cr, font);
-  cairo_set_font_size(cr, size);
-}
-
-double textWidth(cairo_t* cr, const std::string& text) {
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  return extents.x_advance;
-}
-
-enum Align { kAlignLeft, kAlignCentre, kAlignRight };
-
-// Draws text with its baseline at y; returns its width.
-double drawText(cairo_t* cr, const std::string& text, double x, double y, Align align = kAlignLeft) {
-  const double width = textWidth(cr, text);
-  if (align == kAlignCentre) x -= width / 2;
-  if (align == kAlignRight) x -= width;
-  cairo_move_to(cr, x, y);
-  cairo_show_text(cr, text.c_str());
-  return width;
-}
-
 // The swatch of a sum in the legend: its rectangle's colour and outline.
 void drawSwatch(cairo_t* cr, double x, double y, const PictureColour& colour) {
   cairo_rectangle(cr, x, y - 11, 22, 13);
@@ -46,6 +27,55 @@ void drawSwatch(cairo_t* cr, double x, double y, const PictureColour& colour) {
   setColour(cr, outlineOf(colour));
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
+}
+
+// A label centred under x, moved inwards where it would run past an edge.
+void drawCentredWithin(cairo_t* cr, const std::string& text, double x, double y) {
+  const double width = textWidth(cr, text);
+  const double start = std::clamp(x - width / 2, kEdgeMargin, kPictureWidth - kEdgeMargin - width);
+  drawText(cr, text, start, y);
+}
+
+// What the legend shows, left to right.
+enum LegendMark { kExcessSwatch, kDefectSwatch, kBothSwatches, kGraphLine, kFailedCross };
+
+struct LegendItem {
+  LegendMark mark;
+  const char* label;
+};
+
+constexpr double kMarkWidth = 22, kMarkGap = 8, kItemGap = 26;
+
+void drawLegendMark(cairo_t* cr, LegendMark mark, double x, double y, bool withDot) {
+  switch (mark) {
+    case kExcessSwatch:
+      drawSwatch(cr, x, y, kExcessColour);
+      break;
+    case kDefectSwatch:
+      drawSwatch(cr, x, y, kDefectColour);
+      break;
+    case kBothSwatches:
+      drawSwatch(cr, x, y, kExcessColour);
+      drawSwatch(cr, x, y, kDefectColour);
+      break;
+    case kGraphLine:
+      setColour(cr, kGraphColour);
+      cairo_set_line_width(cr, 2);
+      cairo_move_to(cr, x, y - 4);
+      cairo_line_to(cr, x + kMarkWidth, y - 4);
+      cairo_stroke(cr);
+      if (withDot) {
+        cairo_arc(cr, x + kMarkWidth / 2, y - 4, kRunPointRadius + 0.5, 0, 2 * std::numbers::pi);
+        cairo_fill(cr);
+      }
+      break;
+    case kFailedCross:
+      setColour(cr, kFailedColour);
+      cairo_set_line_width(cr, 2);
+      addCross(cr, x + kMarkWidth / 2, y - 4, 5);
+      cairo_stroke(cr);
+      break;
+  }
 }
 
 }  // namespace
@@ -63,63 +93,58 @@ void drawTickLabels(cairo_t* cr, cairo_font_face_t* font, const PictureFrame& fr
   setColour(cr, kFrameColour);
   if (xTicks.labelled)
     for (int k = 0; k < xTicks.count; ++k)
-      drawText(cr, xTicks.label[k], pictureX(frame, xTicks.value[k]), frame.bottom + 19, kAlignCentre);
+      drawCentredWithin(cr, xTicks.label[k], pictureX(frame, xTicks.value[k]), frame.bottom + 19);
   if (yTicks.labelled)
     for (int k = 0; k < yTicks.count; ++k)
       drawText(cr, yTicks.label[k], frame.left - 8, pictureY(frame, yTicks.value[k]) + 4, kAlignRight);
   setColour(cr, kLabelColour);
-  drawText(cr, boundText("a", p.a), pictureX(frame, p.a), frame.bottom + 38, kAlignCentre);
-  drawText(cr, boundText("b", p.b), pictureX(frame, p.b), frame.bottom + 38, kAlignCentre);
+  drawCentredWithin(cr, boundText("a", p.a), pictureX(frame, p.a), frame.bottom + 38);
+  drawCentredWithin(cr, boundText("b", p.b), pictureX(frame, p.b), frame.bottom + 38);
 }
 
 void drawLegend(cairo_t* cr, cairo_font_face_t* font, const PicturePoints& p) {
-  setFont(cr, font, kTextSize);
+  const bool dots = marksEveryPoint(p);
+  LegendItem items[5] = {{kExcessSwatch, kExcessLabel},
+                         {kDefectSwatch, kDefectLabel},
+                         {kBothSwatches, kBothLabel},
+                         {kGraphLine, dots ? kGraphAndPointsLabel : kGraphLabel}};
+  int count = 4;
+  if (p.failedCount > 0) items[count++] = {kFailedCross, kFailedLabel};
+  // One row from the plot's left edge to the picture's right margin: the
+  // labels made smaller where at their size they would not fit.
+  std::string row;
+  for (int k = 0; k < count; ++k) row += items[k].label;
+  const double marks = count * (kMarkWidth + kMarkGap) + (count - 1) * kItemGap;
+  const double room = kPictureWidth - kEdgeMargin - kPlotLeft - marks;
+  setFont(cr, font, sizeToFit(cr, font, row, kTextSize, room));
   const double y = kLegendBaseline;
-  double x = kPlotLeft;  // where the next swatch goes
-  auto label = [&](const char* text) {
+  double x = kPlotLeft;  // where the next mark goes
+  for (int k = 0; k < count; ++k) {
+    drawLegendMark(cr, items[k].mark, x, y, dots);
     setColour(cr, kLabelColour);
-    x += 30 + drawText(cr, text, x + 30, y) + 26;
-  };
-  drawSwatch(cr, x, y, kExcessColour);
-  label(kExcessLabel);
-  drawSwatch(cr, x, y, kDefectColour);
-  label(kDefectLabel);
-  drawSwatch(cr, x, y, kExcessColour);
-  drawSwatch(cr, x, y, kDefectColour);
-  label(kBothLabel);
-
-  setColour(cr, kGraphColour);
-  cairo_set_line_width(cr, 2);
-  cairo_move_to(cr, x, y - 4);
-  cairo_line_to(cr, x + 22, y - 4);
-  cairo_stroke(cr);
-  label(kGraphLabel);
-
-  if (p.failedCount > 0) {
-    setColour(cr, kFailedColour);
-    cairo_set_line_width(cr, 2);
-    addCross(cr, x + 11, y - 4, 5);
-    cairo_stroke(cr);
-    label(kFailedLabel);
+    x += kMarkWidth + kMarkGap + drawText(cr, items[k].label, x + kMarkWidth + kMarkGap, y) + kItemGap;
   }
 }
 
 void drawTitle(cairo_t* cr, cairo_font_face_t* font, const PictureCaption& caption) {
   const std::string title = titleText(caption);
-  setFont(cr, font, kTitleSize);
-  const double width = textWidth(cr, title);
-  if (width > kTitleRoom) setFont(cr, font, kTitleSize * kTitleRoom / width);
+  setFont(cr, font, sizeToFit(cr, font, title, kTitleSize, kTitleRoom));
   setColour(cr, kCaptionColour);
   drawText(cr, title, kPlotLeft, kTitleBaseline);
 }
 
-void drawCaption(cairo_t* cr, cairo_font_face_t* font, const PictureCaption& caption, const PicturePoints& p) {
-  const CaptionTexts texts = captionTexts(caption, p.count, p.failedCount);
-  setFont(cr, font, kTextSize);
+void drawCaptionTexts(cairo_t* cr, cairo_font_face_t* font, const CaptionTexts& texts, double left, double top,
+                      double lineHeight) {
+  const CaptionLayout layout =
+      layOutCaption(cr, font, texts, left, kPictureWidth - kEdgeMargin, left + kCaptionRightColumn - kPlotLeft);
+  setFont(cr, font, layout.size);
   setColour(cr, kCaptionColour);
-  for (int k = 0; k < kCaptionLeftLines; ++k)
-    drawText(cr, texts.left[k], kPlotLeft, kCaptionTopLine + k * kCaptionLineHeight);
+  for (int k = 0; k < kCaptionLeftLines; ++k) drawText(cr, texts.left[k], layout.leftX, top + k * lineHeight);
   for (int k = 0; k < kCaptionRightLines; ++k)
-    if (!texts.right[k].empty())
-      drawText(cr, texts.right[k], kCaptionRightColumn, kCaptionTopLine + k * kCaptionLineHeight);
+    if (!texts.right[k].empty()) drawText(cr, texts.right[k], layout.rightX, top + k * lineHeight);
+}
+
+void drawCaption(cairo_t* cr, cairo_font_face_t* font, const PictureCaption& caption, const PicturePoints& p) {
+  drawCaptionTexts(cr, font, captionTexts(caption, p.count, p.failedCount), kPlotLeft, kCaptionTopLine,
+                   kCaptionLineHeight);
 }

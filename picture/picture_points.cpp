@@ -20,4 +20,5 @@ void startPicturePoints(PicturePoints& p, float a, float b, int columns) {
   p.count = 0;
   p.failedCount = 0;
   p.decimated = false;
+  p.curve.count = 0;
 }

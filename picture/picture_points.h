@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/picture_curve.h"
+
 // The points of an integration run as its picture draws them, in a size
 // that does not grow with the number of parts (point_collector.h makes them
 // from the run's blocks).
@@ -47,7 +49,22 @@ struct PicturePoints {
   bool decimated = false;
   float threshold[kMaxPictureColumns + 1];
   PictureColumn column[kMaxPictureColumns];
+
+  // f at the centre of each column (columns samples), where the picture's
+  // maker adds it after the run's points are in; else none.
+  PictureCurve curve;
 };
+
+static_assert(kMaxCurveSamples >= kMaxPictureColumns);
+
+// Up to this many points, each of them is marked in the picture: fewer are
+// told apart at a glance, more would crowd the graph.
+constexpr long long kMarkedPointLimit = 101;
+constexpr double kRunPointRadius = 2.5;
+
+inline bool marksEveryPoint(const PicturePoints& points) {
+  return !points.decimated && points.count <= kMarkedPointLimit;
+}
 
 // The thresholds of columns (1 to kMaxPictureColumns) equal columns on
 // [a, b], b >= a: threshold[0] = a, threshold[columns] = b, each the float
@@ -55,7 +72,7 @@ struct PicturePoints {
 void placeThresholds(float a, float b, int columns, float* threshold);
 
 // Points on [a, b] with columns pixel columns (clamped to 1 to
-// kMaxPictureColumns), their thresholds placed, no point yet.
+// kMaxPictureColumns), their thresholds placed, no point and no curve yet.
 void startPicturePoints(PicturePoints& points, float a, float b, int columns);
 
 // Calls each(first, end) for every run [first, end) of neighbouring columns

@@ -362,4 +362,22 @@ TEST_F(PictureTest, TheYRangeIsSensibleForFlatAndExtremeValues) {
   }
 }
 
+// A PDF is for paper: an A4 page in landscape, the whole picture on it,
+// its title in the document's metadata, its texts readable as text.
+TEST_F(PictureTest, APdfIsAnA4PageInLandscapeWithTheRunsTitle) {
+  char reason[kPictureReasonSize] = "";
+  const std::string pdf = path("p.pdf"), info = path("info.txt"), text = path("text.txt");
+  ASSERT_EQ(writePicture(pdf.c_str(), *fivePoints(), captionFor("sen(x)+2"), reason), 0) << reason;
+  ASSERT_EQ(std::system(("pdfinfo " + pdf + " >" + info).c_str()), 0);
+  std::ifstream infoFile(info);
+  const std::string shown((std::istreambuf_iterator<char>(infoFile)), {});
+  EXPECT_NE(shown.find("Page size:       841.89 x 595.28 pts (A4)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Title:           Integrale di sen(x)+2 da 0 a 4\n"), std::string::npos) << shown;
+  ASSERT_EQ(std::system(("pdftotext " + pdf + " " + text).c_str()), 0);
+  std::ifstream textFile(text);
+  const std::string words((std::istreambuf_iterator<char>(textFile)), {});
+  for (const char* part : {"Integrale definito di f(x) = sen(x)+2 da 0 a 4", "Errore Riscontrato = 3.571429 %"})
+    EXPECT_NE(words.find(part), std::string::npos) << part << " in " << words;
+}
+
 }  // namespace

@@ -6,20 +6,19 @@
 #include "base/cp437.h"
 #include "base/float_format.h"
 
-namespace {
-
 std::string floatText(float v) {
   char text[kFloatTextSize];
   formatFloat(v, text);
   return text;
 }
 
-// The UTF-8 form of a code-page-437 text of length bytes.
-std::string utf8(const char* text, int length) {
+std::string utf8Text(const char* text, int length) {
   std::string out;
   for (int k = 0; k < length; ++k) appendCp437AsUtf8(static_cast<unsigned char>(text[k]), out);
   return out;
 }
+
+namespace {
 
 // The comparison's figure after the run's own.
 std::string withFloat(const std::string& text, const std::string& comparison) {
@@ -50,8 +49,13 @@ std::string errorLine(const PictureCaption& caption) {
 }  // namespace
 
 std::string titleText(const PictureCaption& caption) {
-  return "Integrale definito da " + floatText(caption.a) + " a " + floatText(caption.b) +
-         " di  f(x) = " + utf8(caption.funzione, caption.lung);
+  return "Integrale definito di f(x) = " + utf8Text(caption.funzione, caption.lung) + " da " + floatText(caption.a) +
+         " a " + floatText(caption.b);
+}
+
+std::string documentTitle(const PictureCaption& caption) {
+  return "Integrale di " + utf8Text(caption.funzione, caption.lung) + " da " + floatText(caption.a) + " a " +
+         floatText(caption.b);
 }
 
 std::string boundText(const char* name, float value) { return std::string(name) + " = " + floatText(value); }
@@ -70,7 +74,7 @@ CaptionTexts captionTexts(const PictureCaption& caption, long long points, long 
     texts.left[k] = results[k].name + floatText(results[k].own);
     if (caption.hasComparison) texts.left[k] = withFloat(texts.left[k], floatText(results[k].comparison));
   }
-  texts.right[0] = "Parti: " + utf8(caption.parts, static_cast<int>(std::strlen(caption.parts))) +
+  texts.right[0] = "Parti: " + utf8Text(caption.parts, static_cast<int>(std::strlen(caption.parts))) +
                    "     Passo: " + floatText(caption.h);
   texts.right[1] = pointsText(caption, points, failedPoints);
   if (caption.hasTheoretical) {

@@ -27,19 +27,29 @@ struct PictureCaption {
   long long comparisonAbscissae = 0;
 };
 
-// "Integrale definito da A a B di  f(x) = F".
+// A float in the console's number format.
+std::string floatText(float value);
+
+// The UTF-8 form of a code-page-437 text of length bytes.
+std::string utf8Text(const char* text, int length);
+
+// "Integrale definito di f(x) = F da A a B".
 std::string titleText(const PictureCaption& caption);
+
+// The title of a PDF's document: "Integrale di F da A a B".
+std::string documentTitle(const PictureCaption& caption);
 
 // "name = value", as "a = 0".
 std::string boundText(const char* name, float value);
 
 // The labels of the legend, beside the swatch of each sum, of both laid
-// over each other, the line of the graph and, where a point failed, its
-// cross.
-inline constexpr const char* kExcessLabel = "Per Eccesso (valore a destra)";
-inline constexpr const char* kDefectLabel = "Per Difetto (valore a sinistra)";
-inline constexpr const char* kBothLabel = "Entrambe";
+// over each other, the line of the graph (with a dot, where the run's
+// points are marked) and, where a point failed, its cross.
+inline constexpr const char* kExcessLabel = "Per Eccesso (f all'estremo destro)";
+inline constexpr const char* kDefectLabel = "Per Difetto (f all'estremo sinistro)";
+inline constexpr const char* kBothLabel = "Entrambe le somme";
 inline constexpr const char* kGraphLabel = "f(x)";
+inline constexpr const char* kGraphAndPointsLabel = "f(x) e i punti calcolati";
 inline constexpr const char* kFailedLabel = "f non calcolabile (0 nelle somme)";
 
 // The caption in two columns: on the left the three results as the report

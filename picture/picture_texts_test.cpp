@@ -21,13 +21,15 @@ PictureCaption caption() {
   return c;
 }
 
-TEST(PictureTexts, TheTitleAndTheBoundsInTheConsolesNumbers) {
+TEST(PictureTexts, TheTitlesAndTheBoundsInTheConsolesNumbers) {
   PictureCaption c = caption();
-  EXPECT_EQ(titleText(c), "Integrale definito da 0 a 1.5 di  f(x) = sen(x)+2");
+  EXPECT_EQ(titleText(c), "Integrale definito di f(x) = sen(x)+2 da 0 a 1.5");
+  EXPECT_EQ(documentTitle(c), "Integrale di sen(x)+2 da 0 a 1.5");
   // The function's text is code page 437: its letters come out in UTF-8.
   c.funzione = "\x8A";
   c.lung = 1;
-  EXPECT_EQ(titleText(c), "Integrale definito da 0 a 1.5 di  f(x) = \xC3\xA8");
+  c.a = -3.4028235e38f;
+  EXPECT_EQ(titleText(c), "Integrale definito di f(x) = \xC3\xA8 da -3.402823e+38 a 1.5");
   EXPECT_EQ(boundText("b", -2.5f), "b = -2.5");
 }
 

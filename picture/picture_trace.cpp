@@ -187,26 +187,110 @@ int columnPath(const PictureColumn& col, ColumnPoint path[4]) {
 
 }  // namespace
 
+namespace {
+
+// Where the sample of column c stands beside the column's one value, if
+// any: a and b, the values of the first and the last column, at their edges,
+// so that the graph reaches them; else both at the middle, the one nearer
+// the line so far first.
+int sparseColumnPath(const PicturePoints& p, int c, double lastY, bool joined, const PictureFrame& frame,
+                     ColumnPoint path[4]) {
+  const PictureColumn& col = p.column[c];
+  const float sample = p.curve.value[c];
+  if (col.okCount == 0) {
+    path[0] = {kMiddle, sample};
+    return 1;
+  }
+  if (c == 0) {
+    path[0] = {kLeftEdge, col.first};
+    path[1] = {kMiddle, sample};
+    return 2;
+  }
+  if (c == p.columns - 1) {
+    path[0] = {kMiddle, sample};
+    path[1] = {kRightEdge, col.first};
+    return 2;
+  }
+  const bool valueFirst =
+      !joined || std::fabs(pictureY(frame, col.first) - lastY) <= std::fabs(pictureY(frame, sample) - lastY);
+  path[0] = {kMiddle, valueFirst ? col.first : sample};
+  path[1] = {kMiddle, valueFirst ? sample : col.first};
+  return 2;
+}
+
+bool sampleShows(const PictureCurve& curve, int k) { return !curve.failed[k] && std::isfinite(curve.value[k]); }
+
+}  // namespace
+
 void traceGraph(const PicturePoints& p, const PictureFrame& frame, PictureTrace& t) {
   t.count = 0;
+  const bool withCurve = p.curve.count == p.columns;
   int pieceStart = -1;  // where the piece being traced begins, -1 for none
+  // A failure lies between the last point traced and the next: a column
+  // whose points all failed, or a sample where f fails.
+  bool failureSince = false;
+  // The line was broken after the last value of the run it went through: a
+  // column's breakBefore, which tells of a failure since that value, is
+  // then told already.
+  bool brokenSinceValue = false;
+  auto breakLine = [&]() {
+    if (pieceStart >= 0) t.count = simplifyPiece(t, pieceStart, t.count, kGraphTolerance);
+    pieceStart = -1;
+    brokenSinceValue = true;
+  };
   for (int c = 0; c < p.columns; ++c) {
     const PictureColumn& col = p.column[c];
-    if (!col.okCount) continue;
-    if (col.breakBefore && pieceStart >= 0) {
-      t.count = simplifyPiece(t, pieceStart, t.count, kGraphTolerance);
-      pieceStart = -1;
+    const bool sparse = withCurve && col.okCount < kDenseColumn && !col.failed;
+    const bool sampled = sparse && sampleShows(p.curve, c);
+    if (sparse && !sampled && col.okCount == 0) {
+      failureSince = true;
+      continue;
     }
+    if (!col.okCount && !sampled) {
+      failureSince |= col.failed != 0;
+      continue;
+    }
+    if (failureSince || (col.breakBefore && !brokenSinceValue)) breakLine();
+    failureSince = false;
     const double left = pictureX(frame, p.threshold[c]), right = pictureX(frame, p.threshold[c + 1]);
     const double places[] = {left, pictureX(frame, (static_cast<double>(p.threshold[c]) + p.threshold[c + 1]) / 2),
                              right};
     ColumnPoint path[4];
-    const int n = columnPath(col, path);
+    const int n = sampled ? sparseColumnPath(p, c, pieceStart >= 0 ? t.y[t.count - 1] : 0, pieceStart >= 0, frame, path)
+                          : columnPath(col, path);
     for (int k = 0; k < n; ++k) {
       const double x = places[path[k].place], y = nearPicture(pictureY(frame, path[k].value));
       if (pieceStart >= 0 && t.x[t.count - 1] == x && t.y[t.count - 1] == y) continue;
       if (pieceStart < 0) pieceStart = t.count;
       addPoint(t, x, y, pieceStart == t.count);
+    }
+    if (col.okCount) brokenSinceValue = false;
+  }
+  if (pieceStart >= 0) t.count = simplifyPiece(t, pieceStart, t.count, kGraphTolerance);
+}
+
+void traceEveryPointCurve(const PicturePoints& p, const PictureFrame& frame, PictureTrace& t) {
+  t.count = 0;
+  int pieceStart = -1;
+  auto take = [&](float x, float value, bool failed) {
+    if (failed || !std::isfinite(value)) {
+      if (pieceStart >= 0) t.count = simplifyPiece(t, pieceStart, t.count, kGraphTolerance);
+      pieceStart = -1;
+      return;
+    }
+    if (pieceStart < 0) pieceStart = t.count;
+    addPoint(t, pictureX(frame, x), nearPicture(pictureY(frame, value)), pieceStart == t.count);
+  };
+  const PictureCurve& curve = p.curve;
+  long long k = 0;
+  int s = 0;
+  while (k < p.count || s < curve.count) {
+    if (s == curve.count || (k < p.count && p.x[k] <= curve.x[s])) {
+      take(p.x[k], p.value[k], p.failed[k]);
+      ++k;
+    } else {
+      take(curve.x[s], curve.value[s], curve.failed[s]);
+      ++s;
     }
   }
   if (pieceStart >= 0) t.count = simplifyPiece(t, pieceStart, t.count, kGraphTolerance);

@@ -9,8 +9,9 @@
 // or PDF a formatted number, so the traces leave out what would not show.
 
 // Room for the points of any trace over kMaxPictureColumns columns: at most
-// four a column.
+// four a column, or every point of a run and a curve's sample a column.
 constexpr int kMaxTracePoints = 4 * kMaxPictureColumns;
+static_assert(kEveryPointLimit + kMaxCurveSamples <= kMaxTracePoints);
 
 struct PictureTrace {
   int count = 0;
@@ -64,6 +65,11 @@ void traceStepOutline(const PicturePoints& points, const PictureFrame& frame, bo
 // points kept around them are left out.
 constexpr double kGraphTolerance = 0.2;
 
+// A column of at least this many points that did not fail shows f by the
+// run's own values; one of fewer, where the picture has f's curve
+// (picture_curve.h), takes the curve's sample at its middle too.
+constexpr int kDenseColumn = 2;
+
 // The graph over the columns, a piece for each stretch between failed
 // points: in each column its first value at the column's left edge, its
 // last at the right edge and its extremes at the middle (a column of one
@@ -72,4 +78,18 @@ constexpr double kGraphTolerance = 0.2;
 // than kGraphTolerance from. So the line reaches within kGraphTolerance of
 // every column's every value, a spike's extreme included, within the
 // column, and a steep straight stretch is one segment instead of a stair.
+//
+// With the curve (one sample a column), a column of fewer than
+// kDenseColumn values and no failed point has its sample at its middle
+// beside its value, if any (a and b, which the first and the last column
+// hold, at their edges): there the run's points are too far apart to show
+// f between them. A sample where f fails, in a column without values,
+// breaks the line.
 void traceGraph(const PicturePoints& points, const PictureFrame& frame, PictureTrace& trace);
+
+// The graph of a run whose every point is kept, with the curve: the run's
+// points and the curve's samples merged in the order of x, a piece for each
+// stretch between a failed point or sample and the next, each simplified
+// as traceGraph's. It goes through every point of the run, so every value
+// the sums take shows, and between them it follows f.
+void traceEveryPointCurve(const PicturePoints& points, const PictureFrame& frame, PictureTrace& trace);

@@ -367,4 +367,120 @@ TEST(GraphTrace, KeepsWhatShowsAndBreaksAtFailedPoints) {
   }
 }
 
+// A curve sampled at every column's middle: f(c + 1/2) in column c.
+void sampleCurve(PicturePoints& p, const std::function<float(double)>& f,
+                 const std::function<bool(int)>& fails = [](int) { return false; }) {
+  p.curve.count = p.columns;
+  for (int c = 0; c < p.columns; ++c) {
+    p.curve.x[c] = c + 0.5f;
+    p.curve.failed[c] = fails(c);
+    p.curve.value[c] = fails(c) ? 0 : f(c + 0.5);
+  }
+}
+
+// The distance from (x, y) to a piece's line.
+double distanceToPiece(const PictureTrace& t, const std::vector<int>& piece, double x, double y) {
+  double nearest = std::hypot(t.x[piece[0]] - x, t.y[piece[0]] - y);
+  for (std::size_t j = 1; j < piece.size(); ++j)
+    nearest = std::min(nearest, distanceToSegment(x, y, t.x[piece[j - 1]], t.y[piece[j - 1]], t.x[piece[j]],
+                                                  t.y[piece[j]]));
+  return nearest;
+}
+
+// Columns of one point or none take the curve's sample at their middle,
+// so the line follows f between points far apart instead of their chord;
+// columns of several points keep their own values, a spike among them
+// too; a sample where f fails, in a column without points, breaks the
+// line, and a column with a failed point takes no sample.
+TEST(GraphTrace, SparseColumnsTakeTheCurvesSample) {
+  auto f = [](double x) { return static_cast<float>(150 * std::sin(x / 60)); };
+  const PictureFrame frame = plainFrame();
+
+  // A point every 100 columns: the line is the curve, not the chords.
+  auto sparse = columnsOf([&](int c, PictureColumn& col) {
+    if (c % 100 == 0 || c == kColumns - 1) line(col, f(c), f(c), f(c), f(c));
+  });
+  sampleCurve(*sparse, f);
+  auto trace = std::make_unique<PictureTrace>();
+  traceGraph(*sparse, frame, *trace);
+  auto pieces = piecesOf(*trace);
+  ASSERT_EQ(pieces.size(), 1u);
+  for (int c = 5; c < kColumns - 5; c += 10)
+    EXPECT_LE(distanceToPiece(*trace, pieces[0], c + 0.5, rowOf(f(c + 0.5))), kGraphTolerance + 1e-6) << c;
+  // The first and the last column's value, a and b, at the edges.
+  EXPECT_EQ(trace->x[pieces[0].front()], 0);
+  EXPECT_EQ(trace->x[pieces[0].back()], kColumns);
+
+  // Dense columns, a spike among them: the samples, on f, do not flatten it.
+  auto dense = columnsOf([&](int c, PictureColumn& col) {
+    line(col, f(c), std::min(f(c), f(c + 1)), c == 400 ? 190 : std::max(f(c), f(c + 1)), f(c + 1));
+    col.okCount = kDenseColumn;
+  });
+  sampleCurve(*dense, f);
+  traceGraph(*dense, frame, *trace);
+  double highest = INFINITY;
+  for (int k = 0; k < trace->count; ++k)
+    if (trace->x[k] >= 400 && trace->x[k] <= 401) highest = std::min(highest, trace->y[k]);
+  EXPECT_NEAR(highest, rowOf(190), 1e-9);
+
+  // Empty columns 300 to 309 where f fails, and a failed point in column
+  // 600 that the next column's breakBefore tells: three pieces.
+  auto failing = columnsOf([&](int c, PictureColumn& col) {
+    if (c % 100 == 0 || c == kColumns - 1) line(col, f(c), f(c), f(c), f(c));
+    if (c == 600) {
+      col = PictureColumn{};
+      col.failed = 1;
+    }
+    if (c == 700) col.breakBefore = 1;
+  });
+  sampleCurve(*failing, f, [](int c) { return c >= 300 && c < 310; });
+  traceGraph(*failing, frame, *trace);
+  pieces = piecesOf(*trace);
+  ASSERT_EQ(pieces.size(), 3u);
+  // Column 300 holds a point, whose value stays.
+  EXPECT_LE(trace->x[pieces[0].back()], 301);
+  EXPECT_GE(trace->x[pieces[1].front()], 310);
+  EXPECT_LT(trace->x[pieces[1].back()], 600);
+  EXPECT_GE(trace->x[pieces[2].front()], 601);
+}
+
+// A run of few points with the curve: the line goes through every point
+// and, between them, through every sample, in the order of x; a failed
+// point or sample breaks it.
+TEST(GraphTrace, EveryPointAndItsCurveMergeInTheOrderOfX) {
+  auto f = [](double x) { return static_cast<float>(x * x / 5000 - 150); };
+  const PictureFrame frame = plainFrame();
+  auto p = std::make_unique<PicturePoints>();
+  startPicturePoints(*p, 0, kColumns, kColumns);
+  p->count = 5;
+  for (int k = 0; k < 5; ++k) {
+    p->x[k] = k * 250.0f;
+    p->value[k] = f(p->x[k]);
+    p->failed[k] = 0;
+  }
+  sampleCurve(*p, f);
+  auto trace = std::make_unique<PictureTrace>();
+  traceEveryPointCurve(*p, frame, *trace);
+  auto pieces = piecesOf(*trace);
+  ASSERT_EQ(pieces.size(), 1u);
+  for (int k = 1; k < trace->count; ++k) EXPECT_GT(trace->x[k], trace->x[k - 1]);
+  for (int c = 0; c < kColumns; ++c)
+    ASSERT_LE(distanceToPiece(*trace, pieces[0], c + 0.5, rowOf(f(c + 0.5))), kGraphTolerance + 1e-6) << c;
+  for (int k = 0; k < 5; ++k)
+    EXPECT_LE(distanceToPiece(*trace, pieces[0], p->x[k], rowOf(p->value[k])), kGraphTolerance + 1e-6) << k;
+
+  // The point at 500 fails, and so do the samples from 800 to 809.
+  p->failed[2] = 1;
+  p->value[2] = 0;
+  sampleCurve(*p, f, [](int c) { return c >= 800 && c < 810; });
+  traceEveryPointCurve(*p, frame, *trace);
+  pieces = piecesOf(*trace);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_NEAR(trace->x[pieces[0].back()], 499.5, 1e-9);
+  EXPECT_NEAR(trace->x[pieces[1].front()], 500.5, 1e-9);
+  EXPECT_NEAR(trace->x[pieces[1].back()], 799.5, 1e-9);
+  EXPECT_NEAR(trace->x[pieces[2].front()], 810.5, 1e-9);
+  EXPECT_NEAR(trace->x[pieces[2].back()], 1000, 1e-9);
+}
+
 }  // namespace
