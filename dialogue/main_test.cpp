@@ -959,16 +959,20 @@ const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
 TEST(Picture, EveryRunThatPrintsResultsWritesItAndSaysSo) {
   PictureFolder folder;
   const std::string png = folder.path("somme.png");
-  // One run and a table, whose picture is its last row's: the same as the
-  // one run with that number of parts draws.
-  const std::vector<std::string> cases[] = {
-      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "4"},
-      {"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "10,4"},
+  // One run, whose picture is the same as the one run with its parts draws,
+  // and a table, which draws a picture of its own.
+  struct Case {
+    std::vector<std::string> arguments;
+    bool drawsTheSingleRun;
+  };
+  const Case cases[] = {
+      {{"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "4"}, true},
+      {{"-f", "sen(x)+2", "-a", "0", "-b", "1", "-n", "10,4"}, false},
   };
   const std::string single = folder.path("singola.png");
   ASSERT_EQ(runWithArguments({"-f", "sen(x)+2", "-a0", "-b1", "-n4", "-g", single}).status, 0);
   ASSERT_EQ(fileText(single.c_str()).substr(0, kPngSignature.size()), kPngSignature);
-  for (const auto& arguments : cases) {
+  for (const auto& [arguments, drawsTheSingleRun] : cases) {
     std::vector<std::string> withPicture = arguments;
     withPicture.insert(withPicture.end(), {"--grafico", png});
     const CommandRun plain = runWithArguments(arguments);
@@ -978,7 +982,9 @@ TEST(Picture, EveryRunThatPrintsResultsWritesItAndSaysSo) {
     ASSERT_EQ(plain.out.back(), '\n');
     EXPECT_EQ(drawn.out,
               plain.out.substr(0, plain.out.size() - 1) + "\n\nGrafico salvato in " + png + "\n");
-    EXPECT_TRUE(fileText(png.c_str()) == fileText(single.c_str()));
+    const std::string drawing = fileText(png.c_str());
+    EXPECT_EQ(drawing.substr(0, kPngSignature.size()), kPngSignature);
+    EXPECT_EQ(drawing == fileText(single.c_str()), drawsTheSingleRun) << arguments.back();
   }
 
   // Two runs in the dialogue: the picture is the second's, the same as the
