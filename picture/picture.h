@@ -21,11 +21,12 @@ constexpr int kPictureReasonSize = 160;
 constexpr double kPdfPageWidth = 841.89, kPdfPageHeight = 595.28;
 
 // Draws the picture of a run and writes it to file, in the format of its
-// extension: first to a new temporary file beside it, which is then renamed
-// over file, so that file is either the whole new picture or left as it
-// was. Returns 0 when written; else 1 with the reason, in Italian and code
-// page 437, in reason (kPictureReasonSize bytes, NUL-terminated), and no
-// temporary file left behind.
+// extension: first to a file of no name (or a temporary name) beside it,
+// which then takes file's name (picture/replacement_file.h), so that file
+// is either the whole new picture or left as it was. Returns 0 when
+// written; else 1 with the reason, in Italian and code page 437, in reason
+// (kPictureReasonSize bytes, NUL-terminated), and no temporary file left
+// behind.
 int writePicture(const char* file, const PicturePoints& points, const PictureCaption& caption, char* reason);
 
 // The same for the picture of a table.
