@@ -98,11 +98,13 @@ void collectBlock(PointCollector& c, const PointBlock& block) {
   WaitingSummaries waiting;
   for (int k = 0; k < block.count;) {
     const int column = columnOf(c, block.abscissae[k]);
-    const int end = column + 1 < c.columns
-                        ? static_cast<int>(std::lower_bound(block.abscissae + k, block.abscissae + block.count,
-                                                            c.threshold[column + 1]) -
-                                           block.abscissae)
-                        : block.count;
+    // With many points a column, the rest of the block mostly lies in it:
+    // one comparison of its last abscissa saves the search.
+    const bool restInColumn = column + 1 == c.columns || block.abscissae[block.count - 1] < c.threshold[column + 1];
+    const int end = restInColumn ? block.count
+                                 : static_cast<int>(std::lower_bound(block.abscissae + k, block.abscissae + block.count,
+                                                                     c.threshold[column + 1]) -
+                                                    block.abscissae);
     waiting.column[waiting.count] = column;
     waiting.summary[waiting.count++] =
         summarizePoints(block.first + k, block.values + k, failed ? failed + k : nullptr, end - k);
