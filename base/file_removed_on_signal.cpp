@@ -6,7 +6,8 @@
 
 #include <atomic>
 #include <cstring>
-#include <initializer_list>
+
+#include "base/ending_signals.h"
 
 namespace {
 
@@ -29,35 +30,18 @@ void onEndingSignal(int signal) {
   ::raise(signal);
 }
 
-void handleIfDefault(int signal) {
-  struct sigaction current;
-  if (::sigaction(signal, nullptr, &current) != 0) return;
-  if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO)) return;
-  struct sigaction action {};
-  action.sa_handler = onEndingSignal;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  if (::sigaction(signal, &action, nullptr) != 0) return;
-  replacedAction[signal] = current;
-  replaced[signal] = true;
+void removeFileOnSignalIfDefault(int signal) {
+  replaced[signal] = handleIfDefault(signal, onEndingSignal, &replacedAction[signal]);
 }
 
 }  // namespace
-
-void forEachEndingSignal(void (*handle)(int signal)) {
-  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
-                     SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,
-                     SIGSYS})
-    handle(signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handle(signal);
-}
 
 bool nameFileToRemoveOnSignal(const char* path) {
   const std::size_t length = std::strlen(path);
   if (fileNamed.load() || length >= sizeof namedFile) return false;
   std::memcpy(namedFile, path, length + 1);
   fileNamed.store(true);
-  forEachEndingSignal(handleIfDefault);
+  forEachEndingSignal(removeFileOnSignalIfDefault);
   return true;
 }
 

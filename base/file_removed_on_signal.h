@@ -9,9 +9,6 @@
 // is left at its default action, naming the file installs a handler that does
 // the same, for as long as the name stands.
 
-// Calls handle for every signal whose default action ends the program.
-void forEachEndingSignal(void (*handle)(int signal));
-
 // Names path as the file to remove, and gives every ending signal that is at
 // its default action a handler that removes it, then ends the program by the
 // signal. Signals the program ignores and handlers already installed stay as

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "base/ending_signals.h"
 #include "base/file_removed_on_signal.h"
 
 namespace {
@@ -123,20 +124,6 @@ void onContinue(int) {
   continued = continued + 1;
   reapplyWantedMode();
   errno = savedErrno;
-}
-
-// Installs handler for signal unless its disposition is not the default:
-// what the parent ignored stays ignored, and a handler that is already there
-// (a sanitizer's, say) stays in charge.
-void handleIfDefault(int signal, void (*handler)(int)) {
-  struct sigaction current;
-  if (::sigaction(signal, nullptr, &current) != 0) return;
-  if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO)) return;
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace

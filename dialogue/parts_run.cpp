@@ -39,27 +39,18 @@ PartsRows runRows(Console& console, const DialogueState& s, const PartsList& lis
 // one row, the picture of its run.
 void endTablePicture(Console& console, RunPicture& picture, const DialogueState& s, const PartsList& list,
                      const PartsRows& rows, bool theoreticalValueKnown, bool comparison, const char* before) {
+  TableCaption table;
+  table.entry = &s.entry;
+  table.a = s.a;
+  table.b = s.b;
+  table.theoreticalValueKnown = theoreticalValueKnown;
+  table.intT = s.intT;
+  table.comparison = comparison;
+  table.rows = rows.rows.data();
+  table.count = list.count;
   if (list.count == 1) {
-    RunCaption caption;
-    caption.entry = &s.entry;
-    caption.a = s.a;
-    caption.b = s.b;
-    caption.parts = list.word[0];
-    caption.results = rows.rows[0].results;
-    caption.theoreticalValueKnown = theoreticalValueKnown;
-    caption.intT = s.intT;
-    caption.classic = rows.rows[0].classic;
-    endRunPicture(console, picture, s.picture, caption, before);
+    endRunPicture(console, picture, s.picture, rowCaption(table, rows.rows[0]), before);
   } else {
-    TableCaption table;
-    table.entry = &s.entry;
-    table.a = s.a;
-    table.b = s.b;
-    table.theoreticalValueKnown = theoreticalValueKnown;
-    table.intT = s.intT;
-    table.comparison = comparison;
-    table.rows = rows.rows.data();
-    table.count = list.count;
     writeTablePicture(console, s.picture, table, before);
   }
   if (s.picture != nullptr) console.writeText("\n");

@@ -124,6 +124,19 @@ void endRunPicture(Console& console, RunPicture& picture, const char* file, cons
   tellPicture(console, file, status, reason, before);
 }
 
+RunCaption rowCaption(const TableCaption& table, const PartsRow& row) {
+  RunCaption run;
+  run.entry = table.entry;
+  run.a = table.a;
+  run.b = table.b;
+  run.parts = row.parts;
+  run.results = row.results;
+  run.theoreticalValueKnown = table.theoreticalValueKnown;
+  run.intT = table.intT;
+  run.classic = row.classic;
+  return run;
+}
+
 void writeTablePicture(Console& console, const char* file, const TableCaption& table, const char* before) {
   if (file == nullptr) return;
   auto picture = std::make_unique<ConvergenceTable>();
@@ -137,16 +150,7 @@ void writeTablePicture(Console& console, const char* file, const TableCaption& t
   picture->count = table.count;
   for (int k = 0; k < picture->count; ++k) picture->row[k] = convergenceRow(table.rows[k]);
   const PartsRow& last = table.rows[picture->count - 1];
-  RunCaption run;
-  run.entry = table.entry;
-  run.a = table.a;
-  run.b = table.b;
-  run.parts = last.parts;
-  run.results = last.results;
-  run.theoreticalValueKnown = table.theoreticalValueKnown;
-  run.intT = table.intT;
-  run.classic = last.classic;
-  picture->last = pictureCaption(run);
+  picture->last = pictureCaption(rowCaption(table, last));
   picture->lastPoints = last.abscissae;
   picture->lastFailed = last.failedPoints;
   char reason[kPictureReasonSize];

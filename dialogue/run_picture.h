@@ -59,6 +59,10 @@ struct TableCaption {
   int count = 0;
 };
 
+// The caption of the run of one of the table's rows, as a run's picture
+// tells it.
+RunCaption rowCaption(const TableCaption& table, const PartsRow& row);
+
 // Writes the picture of a table, how its results or their errors change
 // with the number of parts, to file, and tells it on console as
 // endRunPicture does. Does nothing when file is nullptr.
