@@ -96,17 +96,9 @@ void writeCell(Console& console, const char* text, int width, bool leftAligned) 
   if (leftAligned) writeBlanks(console, blanks);
 }
 
-}  // namespace
-
-void writePartsTable(Console& console, const PartsRow* rows, int count, const PartsTableOptions& options) {
-  bool shown[kColumns];
-  std::fill(shown, shown + kColumns, true);
-  shown[kLabelColumn] = shown[kAbscissaeColumn] = options.comparison;
-  shown[kErrorColumn] = options.theoreticalValueKnown;
-
-  // On the heap: a table of many rows would take a large stack frame.
-  std::vector<Line> lines(2 * kMostTableRows + 1);
-  count = std::min(count, kMostTableRows);
+// The lines of the table, headings first, a line a row and, with the
+// comparison, one more under it for its float arithmetic; gives their count.
+int tableLines(const PartsRow* rows, int count, const PartsTableOptions& options, std::vector<Line>& lines) {
   int lineCount = 0;
   Line& headings = lines[lineCount++];
   headings = Line{};
@@ -121,40 +113,57 @@ void writePartsTable(Console& console, const PartsRow* rows, int count, const Pa
       comparisonLine(classic, *rows[r].classic, options);
     }
   }
+  return lineCount;
+}
+
+// One line, its cells in the columns shown and as wide as width gives; a
+// remark takes the place of the sums, and a note follows in parentheses.
+void writeLine(Console& console, const Line& line, const bool* shown, const int* width) {
+  // The last column written: a line ends without trailing blanks.
+  int last = -1;
+  for (int c = 0; c < kColumns; ++c)
+    if (shown[c] && line.cell[c][0] != '\0') last = c;
+  if (line.remark[0] != '\0') last = kEccessoColumn;
+  bool first = true;
+  for (int c = 0; c <= last; ++c) {
+    if (!shown[c]) continue;
+    if (!first) writeBlanks(console, kGap);
+    first = false;
+    if (c == kEccessoColumn && line.remark[0] != '\0') {
+      console.writeText(line.remark);
+      break;
+    }
+    const bool leftAligned = c == kLabelColumn;
+    // The last cell of a line needs no blanks behind it.
+    writeCell(console, line.cell[c], c == last && leftAligned ? 0 : width[c], leftAligned);
+  }
+  if (line.note[0] != '\0') {
+    writeBlanks(console, kGap);
+    console.writeText("(");
+    console.writeText(line.note);
+    console.writeText(")");
+  }
+  console.writeText("\n");
+}
+
+}  // namespace
+
+void writePartsTable(Console& console, const PartsRow* rows, int count, const PartsTableOptions& options) {
+  bool shown[kColumns];
+  std::fill(shown, shown + kColumns, true);
+  shown[kLabelColumn] = shown[kAbscissaeColumn] = options.comparison;
+  shown[kErrorColumn] = options.theoreticalValueKnown;
+
+  // On the heap: a table of many rows would take a large stack frame.
+  std::vector<Line> lines(2 * kMostTableRows + 1);
+  const int lineCount = tableLines(rows, std::min(count, kMostTableRows), options, lines);
 
   int width[kColumns] = {};
   for (int l = 0; l < lineCount; ++l)
     for (int c = 0; c < kColumns; ++c)
       width[c] = std::max(width[c], static_cast<int>(std::strlen(lines[l].cell[c])));
 
-  for (int l = 0; l < lineCount; ++l) {
-    const Line& line = lines[l];
-    // The last column written: a line ends without trailing blanks.
-    int last = -1;
-    for (int c = 0; c < kColumns; ++c)
-      if (shown[c] && line.cell[c][0] != '\0') last = c;
-    if (line.remark[0] != '\0') last = kEccessoColumn;
-    bool first = true;
-    for (int c = 0; c <= last; ++c) {
-      if (!shown[c]) continue;
-      if (!first) writeBlanks(console, kGap);
-      first = false;
-      if (c == kEccessoColumn && line.remark[0] != '\0') {
-        console.writeText(line.remark);
-        break;
-      }
-      const bool leftAligned = c == kLabelColumn;
-      // The last cell of a line needs no blanks behind it.
-      writeCell(console, line.cell[c], c == last && leftAligned ? 0 : width[c], leftAligned);
-    }
-    if (line.note[0] != '\0') {
-      writeBlanks(console, kGap);
-      console.writeText("(");
-      console.writeText(line.note);
-      console.writeText(")");
-    }
-    console.writeText("\n");
-  }
+  for (int l = 0; l < lineCount; ++l) writeLine(console, lines[l], shown, width);
   if (options.comparison) {
     console.writeText("\n");
     console.writeText(kComparisonLegend);
