@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/cp437.h"
+#include "base/shown_value.h"
 #include "evaluator/compiled_evaluation.h"
 #include "evaluator/compiled_function.h"
 #include "picture/picture.h"
@@ -77,11 +78,15 @@ static_assert(kMaxConvergenceRows >= kMostTableRows);
 namespace {
 
 // Tells on console, after before, whether the picture was written.
+// A saved picture's name is told whole: no path is longer.
+constexpr int kMostShownPath = 4096;
+
 void tellPicture(Console& console, const char* file, int status, const char* reason, const char* before) {
-  // The name comes from the command line, in UTF-8; the console writes code
+  // The name comes from the command line, in UTF-8, and is shown whole but
+  // with what could drive the terminal escaped; the console writes code
   // page 437.
   std::string name;
-  appendUtf8AsCp437(file, name);
+  appendUtf8AsCp437(shownValue(file, kMostShownPath).c_str(), name);
   console.writeText(before);
   if (status == 0) {
     console.writeText("Grafico salvato in ");

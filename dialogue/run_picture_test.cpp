@@ -119,6 +119,18 @@ TEST(RunPicture, BlocksFromSeveralThreadsInAnyOrderMakeThePictureOfTheBlocksInOr
   }
 }
 
+// The name of a saved picture is told whole, what could drive the terminal
+// escaped.
+TEST(RunPicture, TheSavedNameIsShownWholeAndEscaped) {
+  Folder folder;
+  const Points p = runPoints(5);
+  const std::string longName(200, 'n');
+  EXPECT_EQ(drawRun(p, {0}, 1, folder.path("\x1b]0;x\a.svg")),
+            "\n\nGrafico salvato in " + folder.path("\\x1B]0;x\\x07.svg"));
+  const std::string longFile = longName + ".svg";
+  EXPECT_EQ(drawRun(p, {0}, 1, folder.path(longFile.c_str())), "\n\nGrafico salvato in " + folder.path(longFile.c_str()));
+}
+
 TEST(RunPicture, APictureNotWrittenSaysWhy) {
   Folder folder;
   const Points p = runPoints(5);
