@@ -13,25 +13,25 @@ int main(int argc, char** argv) {
   long double parts = argc > 1 ? std::strtold(argv[1], nullptr) : 10000000.0L;
   const char* expression = argc > 2 ? argv[2] : "sin(x)+2";
   const float a = 0, b = 1;
-  const float passo = static_cast<float>((static_cast<long double>(b) - a) / parts);
+  const float step = static_cast<float>((static_cast<long double>(b) - a) / parts);
   mu::Parser parser;
   double x = 0;
-  float som = 0, prim = 0, y = 0;
+  float sum = 0, first = 0, y = 0;
   long long points = 0;
   try {
     parser.DefineVar("x", &x);
     parser.SetExpr(expression);
-    for (float ind = a; !(ind > b); ind = ind + passo, ++points) {
-      x = ind;
+    for (float abscissa = a; !(abscissa > b); abscissa = abscissa + step, ++points) {
+      x = abscissa;
       y = static_cast<float>(parser.Eval());
-      if (ind == a) prim = y;
-      som = som + y;
+      if (abscissa == a) first = y;
+      sum = sum + y;
     }
   } catch (const mu::Parser::exception_type& e) {
     std::fprintf(stderr, "muparser_walk: %s\n", e.GetMsg().c_str());
     return 1;
   }
   std::printf("%lld points, right-point sum %g\n", points,
-              static_cast<double>((static_cast<long double>(som) - prim) * passo));
+              static_cast<double>((static_cast<long double>(sum) - first) * step));
   return 0;
 }

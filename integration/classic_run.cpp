@@ -32,7 +32,7 @@ struct Walk {
 
 // The running float sum of the values in their order.
 struct OrderedSum {
-  float som = 0;
+  float total = 0;
   float first = 0;  // the value at a, the first abscissa
   float last = 0;
   bool started = false;
@@ -75,16 +75,16 @@ int walkInto(Walk& walk, float* out, int room) {
   return k;
 }
 
-float addInOrder(float som, const float* values, int count) {
-  for (int k = 0; k < count; ++k) som = som + values[k];
-  return som;
+float addInOrder(float total, const float* values, int count) {
+  for (int k = 0; k < count; ++k) total = total + values[k];
+  return total;
 }
 
 void walkChunk(Walk& walk, Chunk& into) { into.count = walkInto(walk, into.abscissae, kChunk); }
 
 void addChunk(OrderedSum& sum, const Chunk& chunk) {
   sum.begin(chunk);
-  sum.som = addInOrder(sum.som, chunk.values, chunk.count);
+  sum.total = addInOrder(sum.total, chunk.values, chunk.count);
   sum.end(chunk);
 }
 
@@ -93,7 +93,7 @@ void addChunk(OrderedSum& sum, const Chunk& chunk) {
 // by side. Both go on alone where the other stops.
 void walkAndAdd(Walk& walk, Chunk& into, OrderedSum& sum, const Chunk& chunk) {
   sum.begin(chunk);
-  float x = walk.x, som = sum.som;
+  float x = walk.x, total = sum.total;
   const float b = walk.b, step = walk.step;
   int j = 0;  // abscissae walked and values added so far
   for (; j < chunk.count; ++j) {
@@ -102,7 +102,7 @@ void walkAndAdd(Walk& walk, Chunk& into, OrderedSum& sum, const Chunk& chunk) {
       break;
     }
     into.abscissae[j] = x;
-    som = som + chunk.values[j];
+    total = total + chunk.values[j];
     const float next = x + step;
     if (next == x) {
       walk.stalled = walk.ended = true;
@@ -113,7 +113,7 @@ void walkAndAdd(Walk& walk, Chunk& into, OrderedSum& sum, const Chunk& chunk) {
   }
   walk.x = x;
   walk.points += j;
-  sum.som = addInOrder(som, chunk.values + j, chunk.count - j);
+  sum.total = addInOrder(total, chunk.values + j, chunk.count - j);
   int walked = j;
   if (!walk.ended) walked += walkInto(walk, into.abscissae + j, kChunk - j);
   into.count = walked;
@@ -270,8 +270,8 @@ ClassicResults classicRun(const CompiledFunction& f, float a, float b, long long
   if (out.stalled) return out;
   // The products and the mean at extended precision, each rounded to float
   // only when it is shown.
-  const long double eccesso = (static_cast<long double>(sum.som) - sum.first) * out.step;
-  const long double difetto = (static_cast<long double>(sum.som) - sum.last) * out.step;
+  const long double eccesso = (static_cast<long double>(sum.total) - sum.first) * out.step;
+  const long double difetto = (static_cast<long double>(sum.total) - sum.last) * out.step;
   const long double medio = (eccesso + difetto) / 2.0L;
   out.eccesso = static_cast<float>(eccesso);
   out.difetto = static_cast<float>(difetto);
