@@ -20,15 +20,15 @@ struct RunPoints {
 // points failed (value 0, as the sums use them) and one spike.
 RunPoints makeRun(float a, float step, int count) {
   RunPoints run;
-  float ind = a;
+  float x = a;
   for (int k = 0; k < count; ++k) {
-    run.x.push_back(ind);
+    run.x.push_back(x);
     const bool fails = k % 997 == 13 || (k > count / 2 && k < count / 2 + 40);
-    float v = static_cast<float>(std::sin(ind * 37.0) * 3 + ind);
+    float v = static_cast<float>(std::sin(x * 37.0) * 3 + x);
     if (k == count / 3) v = 1e30f;
     run.value.push_back(fails ? 0.0f : v);
     run.failed.push_back(fails);
-    ind = ind + step;
+    x = x + step;
   }
   return run;
 }
