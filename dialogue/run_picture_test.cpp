@@ -1,6 +1,5 @@
 #include "dialogue/run_picture.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "picture/picture_frame.h"
+#include "testing/png_pixels.h"
 
 namespace {
 
@@ -147,16 +147,6 @@ TEST(RunPicture, NoFileNoPicture) {
 
 // The pixel at column x of row y of a PNG, as red, green and blue from 0 to
 // 1.
-struct Rgb {
-  double r, g, b;
-};
-
-Rgb pixelAt(cairo_surface_t* png, int x, int y) {
-  const unsigned char* row = cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
-  const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
-  return {((pixel >> 16) & 255) / 255.0, ((pixel >> 8) & 255) / 255.0, (pixel & 255) / 255.0};
-}
-
 // x^2 on [0, 1] in 4 parts: at the pixel columns between two of the run's
 // points the graph is at f of the column's centre, as the evaluator gives
 // it, not on the chord between the points, which lies several pixels
@@ -196,13 +186,13 @@ TEST(RunPicture, TheGraphFollowsFBetweenTheRunsPoints) {
   PictureFrame frame;
   framePicture(*points, frame);
 
-  cairo_surface_t* png = cairo_image_surface_create_from_png(file.c_str());
-  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  const PngPixels png(file);
+  ASSERT_TRUE(png.ok());
   auto darkest = [&](int x) {  // the row of the graph in pixel column x
     int row = 0;
     double least = 3;
     for (int y = static_cast<int>(frame.top) + 2; y < frame.bottom - 2; ++y) {
-      const Rgb c = pixelAt(png, x, y);
+      const Rgb c = png.at(x, y);
       if (c.r + c.g + c.b < least) {
         least = c.r + c.g + c.b;
         row = y;
@@ -224,10 +214,9 @@ TEST(RunPicture, TheGraphFollowsFBetweenTheRunsPoints) {
   // line alone, 2 pixels wide, leaves light.
   for (int k = 1; k < 4; ++k) {
     const int x = static_cast<int>(pictureX(frame, xs[k])), y = static_cast<int>(pictureY(frame, values[k]));
-    const Rgb below = pixelAt(png, x, y + 2);
+    const Rgb below = png.at(x, y + 2);
     EXPECT_LT(below.r + below.g + below.b, 0.9) << k;
   }
-  cairo_surface_destroy(png);
 }
 
 // A table's picture: written where the file is named, told as a run's,

@@ -1,6 +1,5 @@
 #include "picture/convergence_drawing.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +14,7 @@
 
 #include "picture/picture.h"
 #include "picture/picture_colours.h"
+#include "testing/png_pixels.h"
 #include "testing/scratch_folder.h"
 
 namespace {
@@ -71,27 +71,6 @@ class ConvergencePicture : public testing::Test {
   ScratchFolder folder_{"convergence_drawing_test"};
 };
 
-struct Rgb {
-  double r, g, b;
-};
-
-class Png {
- public:
-  explicit Png(const std::string& file) : surface_(cairo_image_surface_create_from_png(file.c_str())) {}
-  ~Png() { cairo_surface_destroy(surface_); }
-  bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-  Rgb at(double x, double y) const {
-    cairo_surface_flush(surface_);
-    const unsigned char* row =
-        cairo_image_surface_get_data(surface_) + static_cast<int>(y) * cairo_image_surface_get_stride(surface_);
-    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[static_cast<int>(x)];
-    return {((pixel >> 16) & 255) / 255.0, ((pixel >> 8) & 255) / 255.0, (pixel & 255) / 255.0};
-  }
-
- private:
-  cairo_surface_t* surface_;
-};
-
 void expectColour(const Rgb& got, const PictureColour& want, const std::string& what) {
   constexpr double kTolerance = 3.0 / 255;
   EXPECT_NEAR(got.r, want.r, kTolerance) << what;
@@ -100,7 +79,7 @@ void expectColour(const Rgb& got, const PictureColour& want, const std::string& 
 }
 
 // Whether a pixel within one of (x, y) has nearly the colour.
-bool colourNear(const Png& png, double x, double y, const PictureColour& colour) {
+bool colourNear(const PngPixels& png, double x, double y, const PictureColour& colour) {
   for (int dx = -1; dx <= 1; ++dx)
     for (int dy = -1; dy <= 1; ++dy) {
       const Rgb c = png.at(x + dx, y + dy);
@@ -118,7 +97,7 @@ TEST_F(ConvergencePicture, PngShowsEachRowsMarkAndTheLinesBetweenThem) {
   char reason[kPictureReasonSize] = "";
   const std::string file = path("c.png");
   ASSERT_EQ(writeConvergencePicture(file.c_str(), *table, reason), 0) << reason;
-  Png png(file);
+  PngPixels png(file);
   ASSERT_TRUE(png.ok());
   auto lines = std::make_unique<ConvergenceLines>();
   ConvergenceFrame f;
@@ -215,7 +194,7 @@ TEST_F(ConvergencePicture, WithoutATheoreticalValueTheResultsAreDrawn) {
   ConvergenceFrame f;
   frameConvergencePicture(*table, *lines, f);
   EXPECT_FALSE(f.yLogarithmic);
-  Png image(png);
+  PngPixels image(png);
   ASSERT_TRUE(image.ok());
   expectColour(image.at(convergenceX(f, 10), convergenceY(f, 1.1)), kExcessLineColour, "per Eccesso at 10 parts");
   expectColour(image.at(convergenceX(f, 100), convergenceY(f, 1)), kMeanLineColour, "Medio at 100 parts");

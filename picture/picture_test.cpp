@@ -1,6 +1,5 @@
 #include "picture/picture.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -21,6 +20,7 @@
 #include "picture/picture_colours.h"
 #include "picture/picture_frame.h"
 #include "picture/point_collector.h"
+#include "testing/png_pixels.h"
 #include "testing/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -73,38 +73,11 @@ PictureCaption captionFor(const char* text) {
   return c;
 }
 
-struct Rgb {
-  double r, g, b;
-};
-
 // colour laid over what is below, as cairo does.
 Rgb over(const PictureColour& colour, Rgb below) {
   return {colour.a * colour.r + (1 - colour.a) * below.r, colour.a * colour.g + (1 - colour.a) * below.g,
           colour.a * colour.b + (1 - colour.a) * below.b};
 }
-
-class Png {
- public:
-  explicit Png(const std::string& file) : surface_(cairo_image_surface_create_from_png(file.c_str())) {}
-  ~Png() { cairo_surface_destroy(surface_); }
-  bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-  // The pixel at column x of row y as 0x00RRGGBB.
-  std::uint32_t pixel(int x, int y) const {
-    cairo_surface_flush(surface_);
-    const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
-    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff;
-  }
-  Rgb at(double x, double y) const {
-    cairo_surface_flush(surface_);
-    const unsigned char* row =
-        cairo_image_surface_get_data(surface_) + static_cast<int>(y) * cairo_image_surface_get_stride(surface_);
-    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[static_cast<int>(x)];
-    return {((pixel >> 16) & 255) / 255.0, ((pixel >> 8) & 255) / 255.0, (pixel & 255) / 255.0};
-  }
-
- private:
-  cairo_surface_t* surface_;
-};
 
 void expectColour(const Rgb& got, const Rgb& want, const char* what) {
   constexpr double kTolerance = 3.0 / 255;
@@ -123,7 +96,7 @@ TEST_F(PictureTest, PngShowsEachSumsRectanglesTheGraphAndTheGapOfAFailedPoint) {
   char reason[kPictureReasonSize] = "";
   const std::string file = path("p.png");
   ASSERT_EQ(writePicture(file.c_str(), *points, captionFor("x"), reason), 0) << reason;
-  Png png(file);
+  PngPixels png(file);
   ASSERT_TRUE(png.ok());
   PictureFrame f;
   framePicture(*points, f);
@@ -147,7 +120,7 @@ TEST_F(PictureTest, PngShowsEachSumsRectanglesTheGraphAndTheGapOfAFailedPoint) {
       ASSERT_FALSE(isGraph(png.at(pictureX(f, x), y))) << "x " << x << " pixel row " << y;
 }
 
-bool graphNear(const Png& png, double x, double y) {
+bool graphNear(const PngPixels& png, double x, double y) {
   for (int dx = -2; dx <= 2; ++dx)
     for (int dy = -2; dy <= 2; ++dy)
       if (isGraph(png.at(x + dx, y + dy))) return true;
@@ -180,7 +153,7 @@ TEST_F(PictureTest, DecimatedPngKeepsTheSpikeAndShowsFailedPointsAsGapsAtZero) {
   char reason[kPictureReasonSize] = "";
   const std::string file = path("many.png");
   ASSERT_EQ(writePicture(file.c_str(), *points, captionFor("x"), reason), 0) << reason;
-  Png png(file);
+  PngPixels png(file);
   ASSERT_TRUE(png.ok());
   PictureFrame f;
   framePicture(*points, f);
@@ -305,7 +278,7 @@ TEST_F(PictureTest, APngHasEachTextWhereItBelongs) {
       {"caption, left", 110, 670, 500, 740},  {"caption, right", 620, 670, 1000, 760},
   };
   ASSERT_EQ(writePicture(path("texts.png").c_str(), *points, captionFor("x"), reason), 0) << reason;
-  const Png png(path("texts.png"));
+  const PngPixels png(path("texts.png"));
   ASSERT_TRUE(png.ok());
   for (const auto& place : places) {
     int dark = 0;
@@ -320,7 +293,7 @@ TEST_F(PictureTest, ReplacesAnEarlierPicture) {
   std::ofstream(path("p.png")) << "an earlier picture";
   char reason[kPictureReasonSize] = "";
   ASSERT_EQ(writePicture(path("p.png").c_str(), *fivePoints(), captionFor("x"), reason), 0) << reason;
-  EXPECT_TRUE(Png(path("p.png")).ok());
+  EXPECT_TRUE(PngPixels(path("p.png")).ok());
   EXPECT_EQ(entries(), std::vector<std::string>{"p.png"});
 }
 
